@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,12 @@ std::string RegEscape(const std::string& s);
 // Reads one quoted, escaped string at line[pos]; pos ends after the closing
 // quote. None when no whole quoted string stands there.
 std::optional<std::string> ReadRegQuoted(const std::string& line, std::size_t& pos);
+
+// Walks a registry file's text line by line (LF or CR LF): onKey with the
+// path of each "[...]" line, onValue with the name and text of each string
+// value line; other lines are passed over.
+void ParseRegText(const std::string& text, const std::function<void(const std::string&)>& onKey,
+                  const std::function<void(const std::string&, const std::string&)>& onValue);
 
 // The string value name under key ("HKEY_LOCAL_MACHINE\...") in the file, if
 // present.
