@@ -189,6 +189,11 @@ bool FileHandle::Flush() {
     return std::fflush(stream) == 0 && std::ferror(stream) == 0;
 }
 
+bool FileHandle::SyncToDisk() {
+    IsOpen();
+    return SyncHostStream(stream);
+}
+
 DiskFile::~DiskFile() {
     if (stream != nullptr) std::fclose(stream);
     delete[] buffer;  // only once the stream that used it is closed
@@ -200,15 +205,18 @@ void DiskFile::Close() {
     stream = nullptr;
 }
 
+// The length is measured in 64 bits: a file of 2 GiB or more would wrap to a
+// small or negative 32-bit size and be copied short, so it reads as -1.
 std::int32_t DiskFile::GetSize() {
     IsOpen();
-    if (cachedSize == -1) {
-        long here = std::ftell(stream);
-        std::fseek(stream, 0, SEEK_END);
-        cachedSize = static_cast<std::int32_t>(std::ftell(stream));
-        std::fseek(stream, here, SEEK_SET);
+    if (cachedSize == -1 && !tooLarge) {
+        const long long length = HostStreamLength(stream);
+        if (length < 0 || length > std::numeric_limits<std::int32_t>::max())
+            tooLarge = true;
+        else
+            cachedSize = static_cast<std::int32_t>(length);
     }
-    return cachedSize;
+    return tooLarge ? -1 : cachedSize;
 }
 
 std::int32_t DiskFile::Tell() {
@@ -228,8 +236,10 @@ bool DiskFile::IsEof() {
 
 void PackedFile::Close() { stream = nullptr; }
 
+// An entry of 2 GiB or more reads as -1, like a disk file of that size.
 std::int32_t PackedFile::GetSize() {
     IsOpen();
+    if (size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return -1;
     return static_cast<std::int32_t>(size);
 }
 
@@ -319,6 +329,18 @@ void CloseFile(FileHandle* handle) {
     if (handle == nullptr) return;
     handle->Close();
     delete handle;
+}
+
+bool ReplaceFile(const char* tempName, const char* name) {
+    if (tempName == nullptr || name == nullptr || tempName[0] == '\0' || name[0] == '\0') return false;
+    if (std::strlen(tempName) >= FS_NAME_SIZE || std::strlen(name) >= FS_NAME_SIZE) return false;
+    char from[FS_NAME_SIZE];
+    char to[FS_NAME_SIZE];
+    std::strcpy(from, tempName);
+    std::strcpy(to, name);
+    ToBackSlashes(from);
+    ToBackSlashes(to);
+    return ReplaceHostFile(from, to);
 }
 
 // --- The archive table --------------------------------------------------------

@@ -16,6 +16,12 @@
 //    quiet variant (TryOpenFile) returns none instead.
 //  - Every PackedFile of one archive reads through the archive's one stream,
 //    so they share one position: seek before you read when alternating.
+//  - GetSize is -1 for a file or entry of 2 GiB or more: its length does not
+//    fit the handle's 32-bit sizes, and a caller must not copy such a file
+//    short. Callers treat a negative size as a file they cannot take.
+//  - A file is replaced never torn: write the new content to a temporary
+//    file in the same folder, SyncToDisk, close it, then ReplaceFile moves it
+//    over the target in one step (a kill leaves the old file or the new one).
 //  - FatalError is silent: nothing reaches the console, the process ends with
 //    exit code -1 through the normal exit path (exit handlers run, streams are
 //    flushed and closed).
@@ -99,6 +105,11 @@ public:
     // opened for writing.
     bool Flush();
 
+    // Flush, then has the host put the bytes on the disk itself, so that a
+    // power cut after a later ReplaceFile cannot lose them. For handles
+    // opened for writing.
+    bool SyncToDisk();
+
 protected:
     explicit FileHandle(std::FILE* s) : stream(s) {}
     std::FILE* stream;
@@ -119,7 +130,8 @@ public:
     bool IsEof() override;
 
 private:
-    std::int32_t cachedSize = -1;
+    std::int32_t cachedSize = -1;  // -1: not measured yet
+    bool tooLarge = false;          // measured: 2 GiB or more
     char* buffer;
 };
 
@@ -142,6 +154,12 @@ FileHandle* OpenFileEx(const char* name, int mode, bool report);
 inline FileHandle* OpenFile(const char* name, int mode) { return OpenFileEx(name, mode, true); }
 inline FileHandle* TryOpenFile(const char* name, int mode) { return OpenFileEx(name, mode, false); }
 void CloseFile(FileHandle* handle);
+
+// Moves the disk file tempName over name (created or replaced) in one step
+// that no kill can split. Both names as the file layer takes them (at most
+// 255 characters, "/" or "\\"), both in the same folder. False when the host
+// refuses or a name is too long; name is then as it was and tempName stays.
+bool ReplaceFile(const char* tempName, const char* name);
 
 // --- The archive table -------------------------------------------------------
 

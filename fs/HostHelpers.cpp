@@ -3,9 +3,12 @@
 // rules each helper keeps.
 #include "HostHelpers.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "FileCore.h"
+#include "Platform.h"
 
 bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, char* buffer) {
     HKEY key = nullptr;
@@ -65,3 +68,21 @@ void RemoveFile(const char* name) {
         DebugLog("---\tDELETE_FILE: %s error code: %d\n", name, static_cast<int>(GetLastError()));
     }
 }
+
+FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld) {
+    stillHeld = false;
+    if (folder == nullptr) return nullptr;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        bool heldElsewhere = false;
+        if (FolderLock* lock = TryLockHostFolder(folder, heldElsewhere)) return lock;
+        if (!heldElsewhere || Clock::now() >= until) {
+            stillHeld = heldElsewhere;
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void UnlockFolder(FolderLock* lock) { UnlockHostFolder(lock); }

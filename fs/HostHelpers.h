@@ -20,6 +20,12 @@
 //  - RemoveFile: deletes one file; "/" in the name counts as "\". Failures go
 //    to the debug log only. Names are at most 255 characters; a longer one is
 //    refused rather than cut, so it never deletes a different file.
+//  - LockFolder: takes the lock tied to a folder that one process at a time
+//    may hold, waiting up to waitMs milliseconds for another holder to let
+//    go; none when it is still held then (stillHeld true), or at once when
+//    it cannot be taken at all, the folder missing say (stillHeld false).
+//    UnlockFolder gives it back; the system also releases it when the
+//    process ends in any way, so a killed run leaves no stale lock.
 #pragma once
 
 #include <cstddef>
@@ -33,3 +39,8 @@ bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, ch
 void WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);
 void MakeDirectory(const char* path);
 void RemoveFile(const char* name);
+
+struct HostFolderLock;
+using FolderLock = HostFolderLock;
+FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld);
+void UnlockFolder(FolderLock* lock);

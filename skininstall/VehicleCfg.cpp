@@ -84,36 +84,45 @@ void WriteList(FileHandle* temp, const char* key, const std::vector<std::string>
     temp->PutNewLine();
 }
 
-// Checks the matched car's lists and writes them with the new skin added.
-// False when a check stops the update (its line is printed).
-bool ExtendSkinLists(CfgReader* reader, FileHandle* temp) {
-    std::vector<std::string> colours, dirs;
-    if (!ReadList(reader, "Color", colours) || !ReadList(reader, "DirName", dirs)) return false;
-    if (colours.size() != dirs.size()) {
-        std::printf("\n***\tERROR: the number of Color's not equal with the number of DirName !");
-        return false;
-    }
-    if (colours.size() >= static_cast<std::size_t>(MAX_SKINS)) {
+// The installer's change to a matched car: the skin appended, when the car
+// has room and lists neither its name nor its folder.
+bool AddSkin(SkinLists& lists) {
+    if (lists.colours.size() >= static_cast<std::size_t>(MAX_SKINS)) {
         std::printf("\n***\tERROR: Not enougth Skin space! NO MORE SKIN ALLOWED FOR THAT CAR!\n");
         return false;
     }
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        if (colours[i] == SkinName) {
+    for (std::size_t i = 0; i < lists.colours.size(); ++i) {
+        if (lists.colours[i] == SkinName) {
             std::printf("\n***\tERROR: the '%s' skin found in the '%s'.\n\t\tThis skin installed in the past!!\n",
                         SkinName, VehicleCfgPath);
             return false;
         }
-        if (EqualFoldAZ(SkinDirName, dirs[i].c_str())) {
+        if (EqualFoldAZ(SkinDirName, lists.dirs[i].c_str())) {
             std::printf(
                 "\n***\tERROR: the '%s' skin directory found in the '%s'.\n\t\tThis skin installed in the past!!\n",
                 SkinDirName, VehicleCfgPath);
             return false;
         }
     }
-    colours.emplace_back(SkinName);
-    dirs.emplace_back(SkinDirName);
-    WriteList(temp, "Color", colours);
-    WriteList(temp, "DirName", dirs);
+    lists.colours.emplace_back(SkinName);
+    lists.dirs.emplace_back(SkinDirName);
+    return true;
+}
+
+// Reads the matched car's lists with the checks every change makes first
+// (each list's items and their length, Color then DirName; then equal
+// lengths), lets edit change them, and writes them. False when a check or
+// the edit stops the rewrite (its line is printed).
+bool EditSkinLists(CfgReader* reader, FileHandle* temp, SkinListEdit edit) {
+    SkinLists lists;
+    if (!ReadList(reader, "Color", lists.colours) || !ReadList(reader, "DirName", lists.dirs)) return false;
+    if (lists.colours.size() != lists.dirs.size()) {
+        std::printf("\n***\tERROR: the number of Color's not equal with the number of DirName !");
+        return false;
+    }
+    if (!edit(lists)) return false;
+    WriteList(temp, "Color", lists.colours);
+    WriteList(temp, "DirName", lists.dirs);
     return true;
 }
 
@@ -123,7 +132,7 @@ void CopyKeys(FileHandle* temp, const char* const* keys, std::size_t count) {
 
 // Writes the new configuration into the temporary file. 1: written, some car
 // matched; 0: written, no car matched; -1: a list check stopped it.
-int WriteNewConfiguration(CfgReader* reader, FileHandle* temp) {
+int WriteNewConfiguration(CfgReader* reader, FileHandle* temp, SkinListEdit edit) {
     bool found = false;
     for (int index = 0;; ++index) {
         std::snprintf(reader->Section, sizeof reader->Section, "Car%d", index);
@@ -142,7 +151,7 @@ int WriteNewConfiguration(CfgReader* reader, FileHandle* temp) {
         if (!match) {
             CopyCfgKey(temp, "Color");
             CopyCfgKey(temp, "DirName");
-        } else if (!ExtendSkinLists(reader, temp)) {
+        } else if (!EditSkinLists(reader, temp, edit)) {
             return -1;
         }
         CopyKeys(temp, KEYS_AFTER_LISTS, std::size(KEYS_AFTER_LISTS));
@@ -202,18 +211,18 @@ void CopyCfgKey(FileHandle* temp, const char* key) {
     temp->PutNewLine();
 }
 
-bool UpdateVehicleCfg() {
+RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch) {
     char* work = new (std::nothrow) char[WORK_BUFFER_SIZE];
     if (work == nullptr) {
         std::printf("\n***\tERROR: out of memory!\n");
-        return false;
+        return RewriteOutcome::Failed;
     }
 
     FileHandle* source = TryOpenFile(VehicleCfgPath, FS_READ);
     if (source == nullptr) {
         std::printf("\n***\tERROR: '%s' not found\n", VehicleCfgPath);
         delete[] work;
-        return false;
+        return RewriteOutcome::Failed;
     }
 
     FileHandle* temp = OpenFile(VEHICLE_TEMP_NAME, FS_WRITE);
@@ -221,7 +230,7 @@ bool UpdateVehicleCfg() {
         std::printf("\n***\tERROR: '%s' can't be written!\n", VEHICLE_TEMP_NAME);
         CloseFile(source);
         delete[] work;
-        return false;
+        return RewriteOutcome::Failed;
     }
 
     CfgReader* reader = new (std::nothrow) CfgReader;
@@ -230,20 +239,20 @@ bool UpdateVehicleCfg() {
         CloseFile(temp);
         CloseFile(source);
         delete[] work;
-        return false;
+        return RewriteOutcome::Failed;
     }
     CurrentCfgReader = reader;
     // The open above took the path, so it fits the reader's 255 characters.
     std::memcpy(reader->FileName, VehicleCfgPath, std::strlen(VehicleCfgPath) + 1);
 
-    int outcome = WriteNewConfiguration(reader, temp);
+    int outcome = WriteNewConfiguration(reader, temp, edit);
     delete reader;
     CurrentCfgReader = nullptr;  // nothing reads the slot after this
-    if (outcome < 0) {
+    if (outcome < 0 || (outcome == 0 && !replaceWithoutMatch)) {
         CloseFile(temp);
         CloseFile(source);
         delete[] work;
-        return false;
+        return outcome < 0 ? RewriteOutcome::Failed : RewriteOutcome::NoCarMatched;
     }
 
     bool written = temp->Flush();
@@ -252,14 +261,22 @@ bool UpdateVehicleCfg() {
     bool replaced = written && BackUpAndReplace(source, work);
     CloseFile(source);
     delete[] work;
-    if (!replaced) return false;
+    if (!replaced) return RewriteOutcome::Failed;
+    return outcome == 0 ? RewriteOutcome::NoCarMatched : RewriteOutcome::Replaced;
+}
 
-    if (outcome == 0) {
+bool UpdateVehicleCfg() {
+    switch (RewriteVehicleCfg(AddSkin, true)) {
+    case RewriteOutcome::Replaced:
+        std::printf("Cfg:\t\t'Vehicle.cfg' updated.\n");
+        return true;
+    case RewriteOutcome::NoCarMatched:
         std::printf("\n***\tERROR: '%s' car not found!\n", CarName);
         return false;
+    case RewriteOutcome::Failed:
+        break;
     }
-    std::printf("Cfg:\t\t'Vehicle.cfg' updated.\n");
-    return true;
+    return false;
 }
 
 // Opening the live file for writing empties it, so the backup's first block

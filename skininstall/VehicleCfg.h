@@ -22,7 +22,35 @@
 //  - Files of any size are copied whole, through one 256 KiB work buffer.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class FileHandle;
+
+// The skin lists of one car, item for item: "Color" holds the skins' names,
+// "DirName" their folders.
+struct SkinLists {
+    std::vector<std::string> colours;
+    std::vector<std::string> dirs;
+};
+
+// How the rewrite changes the lists of a car whose Name matches CarName
+// (A to Z folded); the lists arrive checked (at most 100 items of at most
+// 255 characters each, equal lengths). False stops the rewrite, its reason
+// printed; nothing is then replaced.
+using SkinListEdit = bool (*)(SkinLists& lists);
+
+enum class RewriteOutcome {
+    Failed,        // stopped or could not be done; its line is printed
+    NoCarMatched,  // no section matched CarName
+    Replaced,      // some section matched; backup and live file written
+};
+
+// Writes the new configuration into "vehicle.tmp" with edit applied to every
+// matching car, then backs the live file up and replaces it. Without a
+// match, the files are replaced only when replaceWithoutMatch is set (the
+// installer's rule); otherwise nothing is written but "vehicle.tmp".
+RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch);
 
 bool UpdateVehicleCfg();
 void CopyCfgKey(FileHandle* temp, const char* key);

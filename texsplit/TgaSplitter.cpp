@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Console.h"
 #include "FileCore.h"
 
 namespace {
@@ -154,11 +155,7 @@ void ConvertTexture(const char* baseName) {
 }
 
 int TexsplitMain() {
-    std::printf("---------------------------------------------------------\n");
-    std::printf("---     Gravelmax Skin Kit - TGA converter  v1.0      ---\n");
-    // The credit line: our own text, centred in the same 57-character frame.
-    std::printf("---          Gravelmax Skin Kit developers            ---\n");
-    std::printf("---------------------------------------------------------\n\n");
+    PrintBanner("Gravelmax Skin Kit - TGA converter  v1.0");
     ResetArchives();
     ConvertTexture("t9");
     ConvertTexture("t10");

@@ -21,3 +21,25 @@ std::FILE* OpenHostFile(const char* path, const char* mode);
 // filled whole (an archive's entry table): the host may back them with large
 // pages. Changes nothing that anybody can observe but the time.
 void AdviseLargeBlock(void* data, std::size_t size);
+
+// Puts what was written to the stream on the disk itself (the stream's own
+// buffer is flushed first): after a true result, a power cut no longer loses
+// those bytes. False when the stream has an error or the host refuses.
+bool SyncHostStream(std::FILE* stream);
+
+// Replaces the file at path by the file at tempPath in one step that no kill
+// can split: whoever looks at path sees its old bytes or the new file whole,
+// never a mix. path may exist or not; what stands at path is replaced, a
+// symbolic link itself rather than its target. tempPath is expected to be
+// complete and on the disk (SyncHostStream) and to lie in path's folder.
+// False when the host refuses; path is then as it was and tempPath stays.
+bool ReplaceHostFile(const char* tempPath, const char* path);
+
+// A lock tied to a folder, exclusive between processes, that the system
+// releases when the process ends in any way (also when it is killed), so no
+// lock outlives its holder. TryLockHostFolder tries once and never waits:
+// none when another process holds the lock (heldElsewhere set true), or when
+// it cannot be taken at all, the folder missing say (heldElsewhere false).
+struct HostFolderLock;
+HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere);
+void UnlockHostFolder(HostFolderLock* lock);

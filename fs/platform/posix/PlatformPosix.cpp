@@ -43,6 +43,8 @@
 // Process: a write past a file size limit fails with an error, as it does on
 // Windows, instead of ending the process with SIGXFSZ halfway through a file.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +173,63 @@ void AdviseLargeBlock(void* data, std::size_t size) {
     (void)data;
     (void)size;
 #endif
+}
+
+// --- Durable writes and the folder lock -----------------------------------------
+
+bool SyncHostStream(std::FILE* stream) {
+    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) return false;
+    return ::fsync(::fileno(stream)) == 0;
+}
+
+namespace {
+
+// Puts a folder's list of names on the disk, so that a rename in it survives
+// a power cut.
+void SyncFolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool ReplaceHostFile(const char* tempPath, const char* path) {
+    const std::string from = ResolveHostPath(tempPath);
+    const std::string to = ResolveHostPath(path);
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncFolderOf(to);
+    return true;
+}
+
+// The lock is an flock on the folder itself: nothing is left on disk, and the
+// kernel drops it with the last descriptor when the process ends.
+struct HostFolderLock {
+    int fd;
+};
+
+HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere) {
+    heldElsewhere = false;
+    const std::string host = ResolveHostPath(folder);
+    int fd = ::open(host.empty() ? "." : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        ::close(fd);
+        return nullptr;
+    }
+    HostFolderLock* lock = new (std::nothrow) HostFolderLock{fd};
+    if (lock == nullptr) ::close(fd);
+    return lock;
+}
+
+void UnlockHostFolder(HostFolderLock* lock) {
+    if (lock == nullptr) return;
+    ::close(lock->fd);  // closing the last descriptor drops the flock
+    delete lock;
 }
 
 // --- Folders and file deletion -------------------------------------------------

@@ -15,3 +15,13 @@ inline std::size_t HostWriteItem(const void* data, std::size_t n, std::FILE* f) 
 inline std::size_t HostReadBytes(void* data, std::size_t n, std::FILE* f) {
     return std::fread(data, 1, n, f);
 }
+
+// The length of a stream's file in 64 bits, the position left where it was;
+// -1 when the host cannot tell.
+inline long long HostStreamLength(std::FILE* f) {
+    const long long here = _ftelli64(f);
+    if (here < 0 || _fseeki64(f, 0, SEEK_END) != 0) return -1;
+    const long long end = _ftelli64(f);
+    _fseeki64(f, here, SEEK_SET);
+    return end;
+}
