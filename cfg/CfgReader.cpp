@@ -46,6 +46,7 @@ void CfgReader::ReleaseFile() {
     File = nullptr;
     delete[] Text;
     Text = nullptr;
+    whole = {};
     sectionKnown = false;
     headerIndexBuilt = false;
     headerIndex.clear();
@@ -69,6 +70,7 @@ void CfgReader::LoadFile() {
 void CfgReader::Lookup() {
     if (Section[0] == '\0' || Key[0] == '\0') return;
     if (!Terminated(Section) || !Terminated(Key) || !Terminated(FileName)) {
+        whole = {};
         Value[0] = '\0';
         ValueLength = 0;
         return;
@@ -79,6 +81,7 @@ void CfgReader::Lookup() {
 
     if (File == nullptr || std::strcmp(CachedFileName, FileName) != 0) LoadFile();
 
+    whole = {};
     if (CachedLength != 0 && !FindKey()) Value[0] = '\0';
     ValueLength = static_cast<std::uint32_t>(std::strlen(Value));
 
@@ -164,8 +167,9 @@ bool CfgReader::FindKey() {
     const char* from = Text + k + pattern.size();
     const char* end = Text + CachedLength;
     std::size_t length = 0;
-    while (from + length < end && from[length] != '\r' && from[length] != '\n' && length < CFG_VALUE_SIZE - 1)
-        ++length;
+    while (from + length < end && from[length] != '\r' && from[length] != '\n') ++length;
+    whole = std::string_view(from, length);
+    if (length > CFG_VALUE_SIZE - 1) length = CFG_VALUE_SIZE - 1;
     std::memcpy(Value, from, length);
     Value[length] = '\0';
     return true;

@@ -16,6 +16,15 @@
 //    empty file alike. An empty Section or Key leaves the previous result.
 //  - Value holds at most 16383 characters; a longer value is cut there. A name
 //    field with no terminator in its 256 bytes finds nothing.
+//  - WholeValue() hands back the whole value of the last lookup, of any
+//    length and byte for byte (a zero byte included), as a view into the
+//    cached text (or into Value when nothing was found). It stays valid until
+//    the next lookup that finds something, another FileName, or the reader's
+//    end. Whoever writes a value back (the vehicle configuration rewrite)
+//    takes it from here, so no line is ever cut.
+//  - A file of 2 GiB or more (GetSize -1) is not read: every lookup finds
+//    nothing, as in an empty file. A caller that writes back what it reads
+//    checks the file's size first.
 //  - Lookups of one section reuse where its header and end lie, and headers
 //    are found through an index of the text's "[...]" tokens, so walking every
 //    section of a file costs time linear in the file's size.
@@ -39,6 +48,11 @@ public:
 
     // Looks Key up in Section of FileName; the outcome is Value and ValueLength.
     void Lookup();
+
+    // The whole value the last lookup found (see the rules above).
+    std::string_view WholeValue() const {
+        return whole.data() != nullptr ? whole : std::string_view(Value, ValueLength);
+    }
 
 private:
     FileHandle* File = nullptr;
@@ -69,6 +83,10 @@ private:
     bool knownFound = false;
     std::uint32_t knownBody = 0;
     std::uint32_t knownEnd = 0;
+
+    // The last value found in the text, whole; none when the last lookup
+    // found nothing there.
+    std::string_view whole;
 
     // First offset of every "[...]" token of the text, built on first need.
     bool headerIndexBuilt = false;

@@ -15,6 +15,9 @@ namespace {
 
 const char* const REGISTRY_KEY = "Software\\Tarnwick\\Gravelmax";
 const char* const ARCHIVES[] = {"Language.cod", "Game.cod"};
+constexpr unsigned LOCK_WAIT_MS = 10000;
+
+FolderLock* gameLock = nullptr;
 
 }  // namespace
 
@@ -86,8 +89,26 @@ void SetGamePaths() {
     std::printf("\nGravelmax found:\t'%s'\n", InstallPath);
     FormatPath(VehicleCfgPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.cfg");
     FormatPath(VehicleOldPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.old");
+    FormatPath(VehicleNewPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.new");
     FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Cfg", InstallPath);
     MakeDirectory(SingleSkinDir);
+}
+
+bool LockGame() {
+    char cfgFolder[STATE_PATH_SIZE];
+    FormatPath(cfgFolder, sizeof cfgFolder, "%s\\Cfg", InstallPath);
+    bool stillHeld = false;
+    gameLock = LockFolder(cfgFolder, LOCK_WAIT_MS, stillHeld);
+    if (gameLock == nullptr && stillHeld) {
+        std::printf("\n***\tERROR: another skin installation is running on this game!\n");
+        return false;
+    }
+    return true;
+}
+
+void UnlockGame() {
+    UnlockFolder(gameLock);
+    gameLock = nullptr;
 }
 
 // Written through the lower-case forms; names match without regard to case.

@@ -38,9 +38,24 @@ bool FindGame();
 // Registers "Language.cod" then "Game.cod" of the game's folder.
 void RegisterGameArchives();
 
-// "\nGravelmax found:\t'<path>'\n", VehicleCfgPath and VehicleOldPath, and
-// the game's Cfg folder made.
+// "\nGravelmax found:\t'<path>'\n", VehicleCfgPath, VehicleOldPath and
+// VehicleNewPath, and the game's Cfg folder made.
 void SetGamePaths();
+
+// One run at a time changes a game: the lock tied to the game's Cfg folder
+// is taken before Vehicle.cfg is read and given back once the skin files are
+// copied or the configuration rolled back, and once this run's
+// "vehicle.tmp" is removed (so a run that waits never finds it half gone).
+// The system drops it when the process ends in any way, so a killed run
+// leaves no stale lock. A run waits up to 10 s for another to finish; then
+// it prints "\n***\tERROR: another skin installation is running on this
+// game!\n" and LockGame is false: the caller prints its own refusal line
+// and goes to closing, leaving "vehicle.tmp" alone (another run in the same
+// skin folder may be writing it). A Cfg folder that cannot be opened cannot
+// be locked; the run then goes on and fails on the first file it needs
+// there, with that file's line.
+bool LockGame();
+void UnlockGame();
 
 // The car's two skin folders below the game's folder, with CarName and
 // SkinDirName as they stand (blanks as underscores): Car\<car>\single\txt\<dir>

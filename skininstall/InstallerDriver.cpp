@@ -70,9 +70,10 @@ bool InstallSkinFile(const char* name, const char* targetDir, bool single) {
         std::printf("[ERROR]\n");
         return false;
     }
+    // A file of 2 GiB or more (size -1) cannot be copied whole: a failed copy.
     std::int32_t size = source->GetSize();
     std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
-    char* buffer = new (std::nothrow) char[count == 0 ? 1 : count];
+    char* buffer = size < 0 ? nullptr : new (std::nothrow) char[count == 0 ? 1 : count];
     bool read = buffer != nullptr && source->Read(buffer, count) == count;
     CloseFile(source);
 
@@ -95,6 +96,11 @@ int SkinInstallMain() {
     RegisterGameArchives();
     ReadSkinDescription();
     SetGamePaths();
+    if (!LockGame()) {
+        std::printf("\n***\tSKIN NOT INSTALLED! ***\n");
+        Closing();
+        return 0;
+    }
 
     if (!UpdateVehicleCfg()) {
         std::printf("\n***\tSKIN NOT INSTALLED! ***\n");
@@ -109,6 +115,7 @@ int SkinInstallMain() {
         }
     }
     RemoveFile(VEHICLE_TEMP_NAME);
+    UnlockGame();
     Closing();
     return 0;
 }

@@ -6,6 +6,7 @@ char SkinName[STATE_NAME_SIZE];
 char SkinDirName[STATE_NAME_SIZE];
 char VehicleCfgPath[STATE_PATH_SIZE];
 char VehicleOldPath[STATE_PATH_SIZE];
+char VehicleNewPath[STATE_PATH_SIZE];
 char SingleSkinDir[STATE_PATH_SIZE];
 char MultiSkinDir[STATE_PATH_SIZE];
 CfgReader* CurrentCfgReader = nullptr;

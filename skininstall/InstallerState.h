@@ -7,7 +7,9 @@
 //    updated, then become underscores (the folder names use them).
 //  - SkinName: never altered. SkinDirName: blanks become underscores as soon
 //    as it is read.
-//  - VehicleCfgPath / VehicleOldPath: the live configuration and its backup.
+//  - VehicleCfgPath / VehicleOldPath: the live configuration and its backup;
+//    VehicleNewPath: the temporary beside them through which both are
+//    replaced ("Cfg\Vehicle.new").
 //  - SingleSkinDir / MultiSkinDir: work buffers while the folders are made,
 //    then the targets of the skin file copies.
 //  - CurrentCfgReader lends the reader in use; its creator owns and destroys
@@ -27,6 +29,7 @@ extern char SkinName[STATE_NAME_SIZE];
 extern char SkinDirName[STATE_NAME_SIZE];
 extern char VehicleCfgPath[STATE_PATH_SIZE];
 extern char VehicleOldPath[STATE_PATH_SIZE];
+extern char VehicleNewPath[STATE_PATH_SIZE];
 extern char SingleSkinDir[STATE_PATH_SIZE];
 extern char MultiSkinDir[STATE_PATH_SIZE];
 extern CfgReader* CurrentCfgReader;

@@ -10,6 +10,7 @@
 
 #include "CfgReader.h"
 #include "FileCore.h"
+#include "HostHelpers.h"
 #include "InstallerState.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::vector<std::string_view> SplitList(std::string_view value) {
 bool ReadList(CfgReader* reader, const char* key, std::vector<std::string>& items) {
     std::strcpy(reader->Key, key);
     reader->Lookup();
-    std::vector<std::string_view> parts = SplitList(std::string_view(reader->Value, reader->ValueLength));
+    std::vector<std::string_view> parts = SplitList(reader->WholeValue());
     if (parts.size() > static_cast<std::size_t>(MAX_LIST_ITEMS)) {
         std::printf("\n***\tERROR: the '%s' list of the car holds more than %d items!\n", key, MAX_LIST_ITEMS);
         return false;
@@ -79,7 +80,7 @@ void WriteList(FileHandle* temp, const char* key, const std::vector<std::string>
     temp->PutChar('=');
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i != 0) temp->PutChar(',');
-        temp->PutString(items[i].c_str());
+        temp->Write(items[i].data(), items[i].size());
     }
     temp->PutNewLine();
 }
@@ -159,39 +160,40 @@ int WriteNewConfiguration(CfgReader* reader, FileHandle* temp, SkinListEdit edit
     return found ? 1 : 0;
 }
 
-// The backup, then the live configuration from "vehicle.tmp". The live file
-// is opened for writing only once the backup is complete.
+// Puts size bytes from the current position of from at path, never torn:
+// they are written to the temporary "Cfg\Vehicle.new", put on the disk,
+// and the temporary is then renamed over path in one step. So whoever looks
+// at path, also after a kill at any instant, sees its old bytes or the new
+// ones whole. False when a step fails: path is then as it was and the
+// temporary is gone. One temporary name is enough: the game's lock lets one
+// run at a time write, and each write renames it away before the next; one
+// left by a killed run is emptied by the next write and read by nobody.
+bool WriteReplacing(FileHandle* from, std::int32_t size, const char* path, char* work) {
+    if (size < 0) return false;  // 2 GiB or more: cannot be copied whole
+    FileHandle* temp = OpenFile(VehicleNewPath, FS_WRITE);
+    bool written = temp != nullptr && CopyWhole(from, size, temp, work) && temp->SyncToDisk();
+    CloseFile(temp);
+    if (written && ReplaceFile(VehicleNewPath, path)) return true;
+    RemoveFile(VehicleNewPath);
+    return false;
+}
+
+// The backup, then the live configuration from "vehicle.tmp", each replaced
+// whole: the live file changes only once the backup holds the old one.
 bool BackUpAndReplace(FileHandle* source, char* work) {
     // The source may be an archive entry whose shared position the reader
     // moved: the backup starts from the entry's first byte.
     source->Seek(0);
-    std::int32_t size = source->GetSize();
-    FileHandle* backup = OpenFile(VehicleOldPath, FS_WRITE);
-    if (backup == nullptr) {
-        std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOldPath);
-        return false;
-    }
-    bool backedUp = CopyWhole(source, size, backup, work);
-    CloseFile(backup);
-    if (!backedUp) {
+    if (!WriteReplacing(source, source->GetSize(), VehicleOldPath, work)) {
         std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOldPath);
         return false;
     }
 
     FileHandle* temp = OpenFile(VEHICLE_TEMP_NAME, FS_READ);
-    std::int32_t tempSize = temp->GetSize();
-    FileHandle* live = OpenFile(VehicleCfgPath, FS_WRITE);
-    if (live == nullptr) {
-        CloseFile(temp);
-        std::printf("\n***\tERROR: '%s' can't be written!\n", VehicleCfgPath);
-        return false;
-    }
-    bool replaced = CopyWhole(temp, tempSize, live, work);
-    CloseFile(live);
+    bool replaced = WriteReplacing(temp, temp->GetSize(), VehicleCfgPath, work);
     CloseFile(temp);
     if (!replaced) {
-        std::printf("\n***\tERROR: '%s' can't be written! The previous one is put back.\n", VehicleCfgPath);
-        RestoreVehicleCfg();
+        std::printf("\n***\tERROR: '%s' can't be written!\n", VehicleCfgPath);
         return false;
     }
     return true;
@@ -203,11 +205,12 @@ void CopyCfgKey(FileHandle* temp, const char* key) {
     CfgReader* reader = CurrentCfgReader;
     std::strcpy(reader->Key, key);
     reader->Lookup();
-    // Written straight from the reader's value, so a line of any length is
-    // carried over whole.
+    // Written from the reader's whole value, so a line of any length is
+    // carried over whole, byte for byte.
+    const std::string_view value = reader->WholeValue();
     temp->PutString(key);
     temp->PutChar('=');
-    temp->PutString(reader->Value);
+    temp->Write(value.data(), value.size());
     temp->PutNewLine();
 }
 
@@ -221,6 +224,15 @@ RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch) {
     FileHandle* source = TryOpenFile(VehicleCfgPath, FS_READ);
     if (source == nullptr) {
         std::printf("\n***\tERROR: '%s' not found\n", VehicleCfgPath);
+        delete[] work;
+        return RewriteOutcome::Failed;
+    }
+
+    // The reader would take a file of 2 GiB or more for an empty one, and an
+    // empty configuration would then be written over it.
+    if (source->GetSize() < 0) {
+        std::printf("\n***\tERROR: '%s' is too large!\n", VehicleCfgPath);
+        CloseFile(source);
         delete[] work;
         return RewriteOutcome::Failed;
     }
@@ -279,20 +291,12 @@ bool UpdateVehicleCfg() {
     return false;
 }
 
-// Opening the live file for writing empties it, so the backup's first block
-// (the whole backup up to 256 KiB) is read before: a backup that cannot be
-// read leaves the live configuration as it stands.
+// The backup copied back whole over the live configuration, which stays
+// as it stands (with the skin) when that fails.
 void RestoreVehicleCfg() {
     char* work = new (std::nothrow) char[WORK_BUFFER_SIZE];
     FileHandle* backup = work ? TryOpenFile(VehicleOldPath, FS_READ) : nullptr;
-    std::int32_t size = backup ? backup->GetSize() : -1;
-    std::size_t first = size > 0 ? static_cast<std::size_t>(size) : 0;
-    if (first > WORK_BUFFER_SIZE) first = WORK_BUFFER_SIZE;
-    bool readable = size >= 0 && backup->Read(work, first) == first;
-    FileHandle* live = readable ? OpenFile(VehicleCfgPath, FS_WRITE) : nullptr;
-    bool restored = live != nullptr && live->Write(work, first) == 1 &&
-                    CopyWhole(backup, size - static_cast<std::int32_t>(first), live, work);
-    CloseFile(live);
+    bool restored = backup != nullptr && WriteReplacing(backup, backup->GetSize(), VehicleCfgPath, work);
     CloseFile(backup);
     delete[] work;
     if (!restored)

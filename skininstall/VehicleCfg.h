@@ -15,11 +15,19 @@
 //  - The live configuration is replaced only after "vehicle.tmp" and the
 //    backup "Cfg\Vehicle.old" were both written whole; it is rewritten (and
 //    backed up) even when no car matched, which is then reported.
-//  - A replacement that falls short is undone from the backup; when even
-//    that fails, the user is told which file to copy back by hand. The undo
-//    reads the backup (its first 256 KiB) before it empties the live file, so
-//    an unreadable backup leaves the live file as it stands.
-//  - Files of any size are copied whole, through one 256 KiB work buffer.
+//  - Vehicle.old, Vehicle.cfg and the rollback are never written in place:
+//    each is written to "Cfg\Vehicle.new", put on the disk and renamed over
+//    its target in one step. So after a kill at any instant Vehicle.cfg holds
+//    its bytes from before the run or the new configuration whole, and
+//    Vehicle.old its bytes from before (or is absent) or the previous
+//    configuration whole. A write that fails leaves its target as it was and
+//    removes the temporary.
+//  - A rollback that cannot be done leaves the live file as it stands (with
+//    the skin) and tells the user which file to copy back by hand.
+//  - Lines of any length are carried over whole (the reader's WholeValue).
+//  - Files below 2 GiB are copied whole, through one 256 KiB work buffer; a
+//    live configuration of 2 GiB or more is refused before anything is
+//    written ("'<path>' is too large!").
 #pragma once
 
 #include <string>

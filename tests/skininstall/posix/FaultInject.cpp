@@ -24,7 +24,9 @@
 //
 // A limited stream is a stdio stream of our own (fopencookie) over a file
 // descriptor of the real file, so buffering, the error flag, fflush and
-// fclose behave as the C library makes them. Such a stream has no fileno.
+// fclose behave as the C library makes them. fileno is wrapped too and
+// gives that descriptor, so fstat and fsync on the stream reach the real
+// file (the bytes passed through are what fsync puts on the disk).
 //
 // When SKINKIT_FAULT_LOG names a file, each rule that takes effect appends a
 // line there, so a test can prove its fault fired where it meant it to:
@@ -216,11 +218,35 @@ int LimitedSeek(void* cookie, off64_t* position, int whence) {
     return 0;
 }
 
+void Forget(int fd);
+
 int LimitedClose(void* cookie) {
     Limited* s = static_cast<Limited*>(cookie);
+    Forget(s->fd);
     int result = ::close(s->fd);
     std::free(s);
     return result;
+}
+
+// The limited streams open now, with the descriptor of each.
+constexpr int MAX_STREAMS = 16;
+struct OpenStream {
+    FILE* stream;
+    int fd;
+};
+OpenStream openStreams[MAX_STREAMS];
+
+void Remember(FILE* stream, int fd) {
+    for (OpenStream& s : openStreams)
+        if (s.stream == nullptr) {
+            s = {stream, fd};
+            return;
+        }
+}
+
+void Forget(int fd) {
+    for (OpenStream& s : openStreams)
+        if (s.stream != nullptr && s.fd == fd) s = {nullptr, -1};
 }
 
 FILE* OpenLimited(const char* path, const char* mode, const Rule& rule, long n) {
@@ -245,6 +271,7 @@ FILE* OpenLimited(const char* path, const char* mode, const Rule& rule, long n) 
         std::free(s);
         return nullptr;
     }
+    Remember(f, fd);
     Log(rule, n, "limited to", rule.limit);
     return f;
 }
@@ -293,4 +320,15 @@ FILE* Open(const char* path, const char* mode, const char* realName) {
 }  // namespace
 
 extern "C" FILE* fopen(const char* path, const char* mode) { return Open(path, mode, "fopen"); }
+extern "C" int fileno(FILE* stream) {
+    for (const OpenStream& s : openStreams)
+        if (s.stream != nullptr && s.stream == stream) return s.fd;
+    using FilenoFn = int (*)(FILE*);
+    static FilenoFn real = reinterpret_cast<FilenoFn>(::dlsym(RTLD_NEXT, "fileno"));
+    if (real == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return real(stream);
+}
 extern "C" FILE* fopen64(const char* path, const char* mode) { return Open(path, mode, "fopen64"); }

@@ -42,9 +42,6 @@ protected:
 
     std::string VehicleOldPath() const { return game.string() + "\\Cfg\\Vehicle.old"; }
     std::string CantWrite() const { return "\n***\tERROR: '" + VehicleCfgPath() + "' can't be written!\n"; }
-    std::string PutBack() const {
-        return "\n***\tERROR: '" + VehicleCfgPath() + "' can't be written! The previous one is put back.\n";
-    }
     std::string ByHand() const {
         return "\n***\tERROR: '" + VehicleCfgPath() + "' could not be put back! Copy '" + VehicleOldPath() +
                "' over it by hand.\n";
@@ -78,40 +75,45 @@ std::string FailedAfter(const std::string& rule, std::size_t bytes) {
     return rule + " failed after " + std::to_string(bytes) + " bytes\n";
 }
 
-// Faults while the configuration is updated. The live configuration ends as
-// the old content, put back from the backup where the replacement had begun;
-// the control row, with room enough, shows the injector's stream passing the
-// new configuration through unchanged.
+// Faults while the configuration is updated. Vehicle.old and Vehicle.cfg
+// are each written to "Cfg/Vehicle.new" (its first and second write-open)
+// and renamed over their target: a fault in either leaves the target as it
+// was, and the temporary is gone. The control row, with room enough, shows
+// the injector's stream passing the new configuration through unchanged.
 TEST_F(InstallerWithFaults, FaultsWhileTheLiveConfigurationIsReplaced) {
     ASSERT_GT(oldCfg.size(), 262144u + 2000u);
     const std::size_t full = newCfg.size();
-    const std::string live = "w Vehicle.cfg #1";
+    const std::string backup = "w Vehicle.new #1", live = "w Vehicle.new #2";
+    const std::string backupFailed = "\n***\tERROR: the backup '" + VehicleOldPath() + "' can't be written!\n";
     struct Case {
         std::string label;
         std::string faults;
         std::string lines;  // after the head
         std::string log;
-        bool installed = false;    // the control case: nothing fails
-        bool backupWhole = true;  // false: the read for the backup itself failed
+        bool installed = false;     // the control case: nothing fails
+        bool backupWritten = true;  // false: Vehicle.old was never made
     };
     const std::string refused = kRefusedTail;
     const Case cases[] = {
-        {"the live file cannot be opened for writing", "w:Vehicle.cfg:1:deny", CantWrite() + refused,
-         live + " denied\n"},
-        {"disk full at the first byte", "w:Vehicle.cfg:1:0", PutBack() + refused,
-         Limited(live, 0) + FailedAfter(live, 0)},
-        {"disk full past the first stream buffer", "w:Vehicle.cfg:1:70000", PutBack() + refused,
-         Limited(live, 70000) + FailedAfter(live, 70000)},
-        {"disk full in the second work buffer", "w:Vehicle.cfg:1:263000", PutBack() + refused,
-         Limited(live, 263000) + FailedAfter(live, 263000)},
-        {"disk full one byte before the end", "w:Vehicle.cfg:1:" + std::to_string(full - 1), PutBack() + refused,
-         Limited(live, full - 1) + FailedAfter(live, full - 1)},
-        {"vehicle.tmp read back falls short", "r:vehicle.tmp:1:70000", PutBack() + refused,
-         Limited("r vehicle.tmp #1", 70000) + FailedAfter("r vehicle.tmp #1", 70000)},
-        {"the live file read for the backup falls short", "r:Vehicle.cfg:1:70000",
-         "\n***\tERROR: the backup '" + VehicleOldPath() + "' can't be written!\n" + refused,
+        {"the backup cannot be opened for writing", "w:Vehicle.new:1:deny", backupFailed + refused,
+         backup + " denied\n", false, false},
+        {"disk full while the backup is written", "w:Vehicle.new:1:70000", backupFailed + refused,
+         Limited(backup, 70000) + FailedAfter(backup, 70000), false, false},
+        {"the live file read for the backup falls short", "r:Vehicle.cfg:1:70000", backupFailed + refused,
          Limited("r Vehicle.cfg #1", 70000) + FailedAfter("r Vehicle.cfg #1", 70000), false, false},
-        {"control: room for exactly the new file", "w:Vehicle.cfg:1:" + std::to_string(full),
+        {"the new file cannot be opened for writing", "w:Vehicle.new:2:deny", CantWrite() + refused,
+         live + " denied\n"},
+        {"disk full at the first byte", "w:Vehicle.new:2:0", CantWrite() + refused,
+         Limited(live, 0) + FailedAfter(live, 0)},
+        {"disk full past the first stream buffer", "w:Vehicle.new:2:70000", CantWrite() + refused,
+         Limited(live, 70000) + FailedAfter(live, 70000)},
+        {"disk full in the second work buffer", "w:Vehicle.new:2:263000", CantWrite() + refused,
+         Limited(live, 263000) + FailedAfter(live, 263000)},
+        {"disk full one byte before the end", "w:Vehicle.new:2:" + std::to_string(full - 1), CantWrite() + refused,
+         Limited(live, full - 1) + FailedAfter(live, full - 1)},
+        {"vehicle.tmp read back falls short", "r:vehicle.tmp:1:70000", CantWrite() + refused,
+         Limited("r vehicle.tmp #1", 70000) + FailedAfter("r vehicle.tmp #1", 70000)},
+        {"control: room for exactly the new file", "w:Vehicle.new:2:" + std::to_string(full),
          kUpdated + CopyLines() + InstalledTail("Red Line"), Limited(live, full), true},
     };
     for (const auto& c : cases) {
@@ -126,9 +128,11 @@ TEST_F(InstallerWithFaults, FaultsWhileTheLiveConfigurationIsReplaced) {
         ExpectOrderlyEnd(r);
         EXPECT_TRUE(VehicleCfg() == (c.installed ? newCfg : oldCfg))
             << "live configuration of " << VehicleCfg().size() << " bytes";
-        if (c.backupWhole) {
+        if (c.backupWritten)
             EXPECT_TRUE(VehicleOld() == oldCfg) << "backup of " << VehicleOld().size() << " bytes";
-        }
+        else
+            EXPECT_FALSE(HasBackup());
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
         if (c.installed)
             ExpectSkinTree("Big_Truck", "red_line");
         else
@@ -136,41 +140,27 @@ TEST_F(InstallerWithFaults, FaultsWhileTheLiveConfigurationIsReplaced) {
     }
 }
 
-// The rollback cannot copy the backup back, after a replacement that fell
-// short or after a failed skin copy: the user is told which file to copy
-// back by hand, and that file holds the old configuration whole.
+// The rollback after a failed skin copy cannot copy the backup back: the
+// live file stays as the update left it (the new configuration, whole), the
+// user is told which file to copy back by hand, and that file holds the old
+// configuration whole.
 TEST_F(InstallerWithFaults, RollbackThatCannotCopyTheBackupBackNamesIt) {
     struct Case {
         std::string label;
-        std::set<std::string> missing;  // skin files left out
         std::string faults;
-        Bytes live;  // what the failed copies leave in the live file
         std::string log;
     };
-    const std::string first = "w Vehicle.cfg #1", second = "w Vehicle.cfg #2";
+    const std::string rollback = "w Vehicle.new #3", read = "r Vehicle.old #1";
     const Case cases[] = {
-        {"replacement falls short, the backup cannot be opened", {}, "w:Vehicle.cfg:1:70000;r:Vehicle.old:*:deny",
-         newCfg.substr(0, 70000), Limited(first, 70000) + FailedAfter(first, 70000) + "r Vehicle.old #1 denied\n"},
-        {"replacement and rollback both fall short", {}, "w:Vehicle.cfg:*:70000", oldCfg.substr(0, 70000),
-         Limited(first, 70000) + FailedAfter(first, 70000) + Limited(second, 70000) + FailedAfter(second, 70000)},
-        {"replacement falls short, the live file cannot be opened again", {},
-         "w:Vehicle.cfg:1:70000;w:Vehicle.cfg:2:deny", newCfg.substr(0, 70000),
-         Limited(first, 70000) + FailedAfter(first, 70000) + second + " denied\n"},
-        // The rollback reads the backup's first 256 KiB before it opens (and
-        // so empties) the live file: a read failing there leaves the live
-        // file as it was; one past there, whatever was copied.
-        {"replacement falls short, the backup read falls short", {}, "w:Vehicle.cfg:1:70000;r:Vehicle.old:1:1000",
-         newCfg.substr(0, 70000), Limited(first, 70000) + FailedAfter(first, 70000) +
-                                      Limited("r Vehicle.old #1", 1000) + FailedAfter("r Vehicle.old #1", 1000)},
-        {"a skin file missing, the backup cannot be opened", {"t11.tex"}, "r:Vehicle.old:*:deny", newCfg,
-         "r Vehicle.old #1 denied\n"},
-        {"a skin file missing, the backup read falls short", {"t11.tex"}, "r:Vehicle.old:1:1000", newCfg,
-         Limited("r Vehicle.old #1", 1000) + FailedAfter("r Vehicle.old #1", 1000)},
-        {"a skin file missing, the backup read falls short past 256 KiB", {"t11.tex"}, "r:Vehicle.old:1:270000",
-         oldCfg.substr(0, 262144), Limited("r Vehicle.old #1", 270000) + FailedAfter("r Vehicle.old #1", 270000)},
-        {"a skin file missing, the rollback falls short", {"t11.tex"}, "w:Vehicle.cfg:2:70000",
-         oldCfg.substr(0, 70000), Limited(second, 70000) + FailedAfter(second, 70000)},
+        {"the backup cannot be opened", "r:Vehicle.old:*:deny", read + " denied\n"},
+        {"the backup read falls short", "r:Vehicle.old:1:1000", Limited(read, 1000) + FailedAfter(read, 1000)},
+        {"the backup read falls short past 256 KiB", "r:Vehicle.old:1:270000",
+         Limited(read, 270000) + FailedAfter(read, 270000)},
+        {"the temporary cannot be opened", "w:Vehicle.new:3:deny", rollback + " denied\n"},
+        {"the disk fills up while it is written", "w:Vehicle.new:3:70000",
+         Limited(rollback, 70000) + FailedAfter(rollback, 70000)},
     };
+    const std::set<std::string> missing = {"t11.tex"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         fs::remove_all(game);
@@ -178,21 +168,18 @@ TEST_F(InstallerWithFaults, RollbackThatCannotCopyTheBackupBackNamesIt) {
         fs::remove_all(work);
         fs::create_directories(work);
         skinData.clear();
-        WriteSkin("Big Truck", "Red Line", "red line", c.missing);
+        WriteSkin("Big Truck", "Red Line", "red line", missing);
         WriteVehicleCfg(oldCfg);
 
         RunResult r = RunWithFaults(c.faults);
-        const std::string lines = c.missing.empty() ? PutBack() + ByHand() + kRefusedTail
-                                                    : kUpdated + CopyLines(c.missing) + ByHand() + kCopyFailedTail;
-        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + lines);
+        EXPECT_EQ(r.output,
+                  Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines(missing) + ByHand() + kCopyFailedTail);
         EXPECT_EQ(FaultLog(), c.log);
         ExpectOrderlyEnd(r);
         EXPECT_TRUE(VehicleOld() == oldCfg) << "backup of " << VehicleOld().size() << " bytes";
-        EXPECT_TRUE(VehicleCfg() == c.live) << "live configuration of " << VehicleCfg().size() << " bytes";
-        if (c.missing.empty())
-            ExpectNoSkinTree();
-        else
-            ExpectSkinTree("Big_Truck", "red_line", c.missing);
+        EXPECT_TRUE(VehicleCfg() == newCfg) << "live configuration of " << VehicleCfg().size() << " bytes";
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
+        ExpectSkinTree("Big_Truck", "red_line", missing);
     }
 }
 
@@ -230,6 +217,7 @@ TEST_F(InstallerWithFaults, TemporaryFileThatCannotBeReadBackIsFatal) {
     EXPECT_TRUE(VehicleCfg() == oldCfg);
     EXPECT_TRUE(VehicleOld() == oldCfg);
     EXPECT_TRUE(ReadBytes(work / "vehicle.tmp") == newCfg);
+    EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
     ExpectNoSkinTree();
 }
 
