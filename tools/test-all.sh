@@ -7,13 +7,14 @@
 #
 # The Windows suite is not optional: when MinGW-w64, Wine or the GoogleTest
 # sources are missing, this installs them if it runs as root with apt-get,
-# and otherwise says what is missing and fails.
+# and otherwise says what is missing and fails. strace is handled the same
+# way: the installer's kill-point test runs the installer under it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 windows_tools=(x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix
-               x86_64-w64-mingw32-objdump wine wineboot wineserver)
-windows_packages=(g++-mingw-w64-x86-64 wine64 wine googletest)
+               x86_64-w64-mingw32-objdump wine wineboot wineserver strace)
+windows_packages=(g++-mingw-w64-x86-64 wine64 wine googletest strace)
 
 missing_windows_tools() {
   local tool missing=()
