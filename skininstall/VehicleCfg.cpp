@@ -179,12 +179,16 @@ bool WriteReplacing(FileHandle* from, std::int32_t size, const char* path, char*
 }
 
 // The backup, then the live configuration from "vehicle.tmp", each replaced
-// whole: the live file changes only once the backup holds the old one.
+// whole: the live file changes only once the backup holds the old one. The
+// source is closed here, before the live file is replaced: Windows renames
+// nothing over a file that is open.
 bool BackUpAndReplace(FileHandle* source, char* work) {
     // The source may be an archive entry whose shared position the reader
     // moved: the backup starts from the entry's first byte.
     source->Seek(0);
-    if (!WriteReplacing(source, source->GetSize(), VehicleOldPath, work)) {
+    bool backedUp = WriteReplacing(source, source->GetSize(), VehicleOldPath, work);
+    CloseFile(source);
+    if (!backedUp) {
         std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOldPath);
         return false;
     }
@@ -269,9 +273,13 @@ RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch) {
 
     bool written = temp->Flush();
     CloseFile(temp);
-    if (!written) std::printf("\n***\tERROR: '%s' can't be written!\n", VEHICLE_TEMP_NAME);
-    bool replaced = written && BackUpAndReplace(source, work);
-    CloseFile(source);
+    bool replaced = false;
+    if (written) {
+        replaced = BackUpAndReplace(source, work);
+    } else {
+        std::printf("\n***\tERROR: '%s' can't be written!\n", VEHICLE_TEMP_NAME);
+        CloseFile(source);
+    }
     delete[] work;
     if (!replaced) return RewriteOutcome::Failed;
     return outcome == 0 ? RewriteOutcome::NoCarMatched : RewriteOutcome::Replaced;

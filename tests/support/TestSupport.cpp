@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -75,5 +76,28 @@ DeathTestFolder::~DeathTestFolder() {
 
 WorkingDir::WorkingDir(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
 WorkingDir::~WorkingDir() { fs::current_path(saved_); }
+
+std::vector<RunResult> RunTogether(const std::string& program, const std::vector<fs::path>& workDirs,
+                                   const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<RunResult> results(workDirs.size());
+    if (workDirs.size() == 1) {
+        results[0] = RunProgram(program, workDirs[0], env);
+        return results;
+    }
+    std::vector<std::string> errors(workDirs.size());
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < workDirs.size(); ++i)
+        runs.emplace_back([&, i] {
+            try {
+                results[i] = RunProgram(program, workDirs[i], env);
+            } catch (const std::exception& e) {
+                errors[i] = e.what();
+            }
+        });
+    for (std::thread& t : runs) t.join();
+    for (const std::string& e : errors)
+        if (!e.empty()) throw std::runtime_error(e);
+    return results;
+}
 
 }  // namespace testsupport

@@ -78,4 +78,11 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
                      const std::vector<std::pair<std::string, std::string>>& env = {},
                      const std::vector<std::string>& args = {});
 
+// RunProgram in each of workDirs, all started at once (one thread each),
+// with the same variables; the results in the order of workDirs. On Windows
+// the variables are set in this process around each start, so runs started
+// together must be given the same ones.
+std::vector<RunResult> RunTogether(const std::string& program, const std::vector<std::filesystem::path>& workDirs,
+                                   const std::vector<std::pair<std::string, std::string>>& env = {});
+
 }  // namespace testsupport

@@ -9,3 +9,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+// The file layer's own ReplaceFile (FileCore.h) is no Windows call: the
+// header's macro that would rename it to ReplaceFileA goes.
+#undef ReplaceFile

@@ -4,13 +4,21 @@
 
 namespace testsupport {
 
-RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,
-                              const std::filesystem::path& registryFile,
-                              const std::vector<std::string>& /*watchedKeys*/,
-                              const std::vector<std::pair<std::string, std::string>>& env) {
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& /*watchedKeys*/,
+                                                  const std::vector<std::pair<std::string, std::string>>& env) {
     auto all = env;
     all.emplace_back("SKINKIT_REGISTRY", registryFile.string());
-    return RunProgram(program, workDir, all);
+    return RunTogether(program, workDirs, all);
+}
+
+RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,
+                              const std::filesystem::path& registryFile,
+                              const std::vector<std::string>& watchedKeys,
+                              const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunTogetherWithRegistryFile(program, {workDir}, registryFile, watchedKeys, env).front();
 }
 
 }  // namespace testsupport

@@ -114,10 +114,11 @@ bool SameContents(const Key& a, const Key& b) {
 
 }  // namespace
 
-RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,
-                              const std::filesystem::path& registryFile,
-                              const std::vector<std::string>& watchedKeys,
-                              const std::vector<std::pair<std::string, std::string>>& env) {
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& watchedKeys,
+                                                  const std::vector<std::pair<std::string, std::string>>& env) {
     std::vector<Key> expected = ParseFile(ReadBytes(registryFile));
     for (const std::string& path : watchedKeys) {
         bool named = std::any_of(expected.begin(), expected.end(),
@@ -137,7 +138,7 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
         for (const auto& [name, value] : k.dwords) SeedLocalMachineDword32(SubKey(k.path), name, value);
     }
 
-    RunResult result = RunProgram(program, workDir, env);
+    std::vector<RunResult> results = RunTogether(program, workDirs, env);
 
     std::vector<Key> actual;
     bool changed = false;
@@ -162,7 +163,14 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
         }
         WriteBytes(registryFile, text);
     }
-    return result;
+    return results;
+}
+
+RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,
+                              const std::filesystem::path& registryFile,
+                              const std::vector<std::string>& watchedKeys,
+                              const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunTogetherWithRegistryFile(program, {workDir}, registryFile, watchedKeys, env).front();
 }
 
 }  // namespace testsupport
