@@ -140,6 +140,27 @@ TEST_F(CfgReaderTest, OverlongValueIsCutAtBufferSize) {
     EXPECT_EQ(reader->ValueLength, CFG_VALUE_SIZE - 1);
 }
 
+// The whole value of the last lookup, of any length and byte for byte; a
+// missing key gives an empty one, an empty Key keeps the last.
+TEST_F(CfgReaderTest, WholeValueHasEveryByte) {
+    const std::string longValue = std::string(20000, 'v') + "end";
+    const std::string zero("a\0b", 3);
+    File("long.cfg", "[S]\r\nk=" + longValue + "\r\nz=" + zero + "\r\nlast=" + longValue);
+    Look("long.cfg", "S", "k");
+    EXPECT_EQ(reader->WholeValue(), longValue);
+    Look("long.cfg", "S", "z");
+    EXPECT_EQ(reader->WholeValue(), zero);
+    EXPECT_EQ(reader->ValueLength, 1u);
+    Look("long.cfg", "S", "last");
+    EXPECT_EQ(reader->WholeValue(), longValue);
+    Look("long.cfg", "S", "");
+    EXPECT_EQ(reader->WholeValue(), longValue);
+    Look("long.cfg", "S", "missing");
+    EXPECT_EQ(reader->WholeValue(), "");
+    Look("long.cfg", "T", "k");
+    EXPECT_EQ(reader->WholeValue(), "");
+}
+
 TEST_F(CfgReaderTest, UnterminatedNameFieldFindsNothing) {
     File("a.cfg", "[S]\r\nk=1\r\n");
     EXPECT_EQ(Look("a.cfg", "S", "k"), "1");

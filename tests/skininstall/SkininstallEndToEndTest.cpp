@@ -225,6 +225,16 @@ std::string Items(const std::string& prefix, int n) {
     return s;
 }
 
+// n items of 255 characters each.
+std::string LongItems(char c, int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) {
+        std::string item = std::string(255, c) + std::to_string(i);
+        s += (i > 1 ? "," : "") + item.substr(item.size() - 255);
+    }
+    return s;
+}
+
 TEST_F(Installer, SkinListChecks) {
     const std::string found = "\n***\tERROR: the 'Red Line' skin found in the '";
     const std::string dirFound = "\n***\tERROR: the 'red_line' skin directory found in the '";
@@ -574,6 +584,10 @@ TEST_F(Installer, OverlongSkinListsAreRefused) {
          "\n***\tERROR: the 'Color' list of the car holds more than 100 items!\n"},
         {"101 directories", Items("C", 3), Items("d", 101),
          "\n***\tERROR: the 'DirName' list of the car holds more than 100 items!\n"},
+        // 101 items of 255 characters: more than the reader's Value holds,
+        // so only the whole value shows all of them.
+        {"101 items of 255 characters", LongItems('C', 101), LongItems('d', 101),
+         "\n***\tERROR: the 'Color' list of the car holds more than 100 items!\n"},
         {"colour of 255 characters: too many skins", Items("C", 8) + "," + std::string(255, 'c'), Items("d", 9), space},
         {"colour of 256 characters", "Blue," + std::string(256, 'c'), "blue,x", tooLong("Color")},
         {"directory of 256 characters", "Blue,x", std::string(256, 'd') + ",blue", tooLong("DirName")},
@@ -594,21 +608,48 @@ TEST_F(Installer, OverlongSkinListsAreRefused) {
     }
 }
 
-// A key line of another car longer than any line buffer is carried over
-// whole, never cut short.
-TEST_F(Installer, LongLineOfAnotherCarIsCarriedOverWhole) {
-    WriteSkin("Big Truck", "Red Line", "red line");
-    KeyValues buggy = CarKeys("Buggy", "Red", "red", "1");
-    buggy[1].second = "Buggy " + std::string(3000, 'L');
-    const Bytes cfg = JoinSections({Section(0, buggy), Section(1, CarKeys("Big Truck", "Blue", "blue", "2"))});
-    WriteVehicleCfg(cfg);
+// Key lines longer than any line buffer, or than the reader's 16383-character
+// value, are carried over whole and byte for byte, in any car.
+TEST_F(Installer, LongLinesAreCarriedOverWhole) {
+    auto items = [](char c, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::string(254, c) + static_cast<char>('0' + i % 10);
+        return s;
+    };
+    struct Case {
+        const char* label;
+        int car;          // the car whose key is changed: 0 another, 1 the matched one
+        std::size_t key;  // its index in the car's keys
+        std::string value;
+    };
+    const Case cases[] = {
+        {"another car's LongName of 3000 characters", 0, 1, "Buggy " + std::string(3000, 'L')},
+        {"another car's LongName of 16384 characters", 0, 1, std::string(16384, 'L')},
+        {"another car's LongName of 40000 characters", 0, 1, "Buggy " + std::string(40000, 'L') + " end"},
+        {"the matched car's Engine of 20000 characters", 1, 4, std::string(20000, 'E') + "!"},
+        {"another car's Color list of 100 items of 255 characters", 0, 7, items('c', 100)},
+        {"a zero byte in another car's LongName", 0, 1, std::string("Buggy\0Sport", 11)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FreshGame();
+        WriteSkin("Big Truck", "Red Line", "red line");
+        KeyValues cars[2] = {CarKeys("Buggy", "Red", "red", "1"), CarKeys("Big Truck", "Blue", "blue", "2")};
+        cars[c.car][c.key].second = c.value;
+        if (c.key == 7) cars[c.car][8].second = items('d', 100);
+        const Bytes cfg = JoinSections({Section(0, cars[0]), Section(1, cars[1])});
+        WriteVehicleCfg(cfg);
 
-    RunResult r = Run();
-    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines() + InstalledTail("Red Line"));
-    ExpectOrderlyEnd(r);
-    EXPECT_EQ(VehicleCfg(), JoinSections({Section(0, buggy),
-                                          Section(1, CarKeys("Big Truck", "Blue,Red Line", "blue,red_line", "2"))}));
-    EXPECT_EQ(VehicleOld(), cfg);
+        RunResult r = Run();
+        EXPECT_EQ(r.output,
+                  Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines() + InstalledTail("Red Line"));
+        ExpectOrderlyEnd(r);
+        cars[1][7].second += ",Red Line";
+        cars[1][8].second += ",red_line";
+        EXPECT_TRUE(VehicleCfg() == JoinSections({Section(0, cars[0]), Section(1, cars[1])}))
+            << "configuration of " << VehicleCfg().size() << " bytes";
+        EXPECT_TRUE(VehicleOld() == cfg);
+    }
 }
 
 // A target path too long for the file layer (over 255 characters): every

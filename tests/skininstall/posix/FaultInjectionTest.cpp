@@ -201,6 +201,26 @@ TEST_F(InstallerWithFaults, SkinFileReadFallingShortFailsItsCopies) {
     ExpectSkinTree("Big_Truck", "red_line", bad);
 }
 
+// A skin file that fits the stream's buffer whole, on a disk that fills up
+// after 100 bytes: the write itself only fills the buffer, so only the flush
+// before the close can tell that the copy fell short. It must fail.
+TEST_F(InstallerWithFaults, SkinFileWriteFallingShortAtTheFlushFailsItsCopy) {
+    const std::set<std::string> bad = {"t10.tex"};
+    WriteSkin("Big Truck", "Red Line", "red line");
+    ASSERT_LT(skinData["t10.tex"].size(), 65536u);
+    ASSERT_GT(skinData["t10.tex"].size(), 100u);
+    WriteVehicleCfg(oldCfg);
+
+    RunResult r = RunWithFaults("w:t10.tex:*:100");
+    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines(bad) + kCopyFailedTail);
+    const std::string single = "w t10.tex #1", multi = "w t10.tex #2";
+    EXPECT_EQ(FaultLog(), Limited(single, 100) + FailedAfter(single, 100) + Limited(multi, 100) +
+                              FailedAfter(multi, 100));
+    ExpectOrderlyEnd(r);
+    EXPECT_TRUE(VehicleCfg() == oldCfg);
+    EXPECT_TRUE(VehicleOld() == oldCfg);
+}
+
 // "vehicle.tmp" written whole but not readable again: a fatal error of the
 // file layer, after the backup and before the live file is opened. The run
 // ends silently with the fatal exit code; nothing but the backup was written.

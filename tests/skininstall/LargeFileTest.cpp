@@ -1,0 +1,84 @@
+// Files of 2 GiB and more, whose length does not fit the file layer's 32-bit
+// sizes: a skin file or archive entry of that size is never copied short or
+// reported [OK], and a Vehicle.cfg of that size is never read as an empty
+// configuration and written back. The big files are made by setting their
+// length, so they take no disk space where the host keeps holes (Linux, and
+// Wine on it); they are never read whole here.
+#include <cstdint>
+
+#include "InstallerFixture.h"
+
+using namespace installertest;
+
+namespace {
+
+constexpr std::uintmax_t k2GiB = std::uintmax_t{1} << 31;
+constexpr std::uintmax_t k4GiB = std::uintmax_t{1} << 32;
+
+// A skin file of 2 GiB exactly, or one whose length wraps to 7 in 32 bits:
+// its copies fail, the configuration is put back.
+TEST_F(Installer, SkinFileOf2GiBOrMoreFailsItsCopy) {
+    const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
+    for (const std::uintmax_t size : {k2GiB, k4GiB + 7}) {
+        SCOPED_TRACE(size);
+        FreshGame();
+        WriteSkin("Big Truck", "Red Line", "red line");
+        fs::resize_file(work / "t10.tex", size);
+        WriteVehicleCfg(cfg);
+
+        RunResult r = Run();
+        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines({"t10.tex"}) +
+                                kCopyFailedTail);
+        ExpectOrderlyEnd(r);
+        EXPECT_EQ(VehicleCfg(), cfg);
+        EXPECT_EQ(VehicleOld(), cfg);
+        ExpectSkinTree("Big_Truck", "red_line", {"t10.tex"});
+    }
+    fs::remove(work / "t10.tex");
+}
+
+// An archive entry whose record claims 2 GiB (the archive itself is small):
+// the copies taken from it fail.
+TEST_F(Installer, ArchiveEntryOf2GiBOrMoreFailsItsCopy) {
+    const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
+    for (const std::uint32_t size : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(size);
+        FreshGame();
+        WriteSkin("Big Truck", "Red Line", "red line", {"t11.tex"});
+        WriteBytes(game / "Game.cod",
+                   ArchiveBuilder().SetHeaderBytes("FFF test archive 1.0").AddRecord("t11.tex", 200, size).Build());
+        WriteVehicleCfg(cfg);
+
+        RunResult r = Run();
+        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines({"t11.tex"}) +
+                                kCopyFailedTail);
+        ExpectOrderlyEnd(r);
+        EXPECT_EQ(VehicleCfg(), cfg);
+        ExpectSkinTree("Big_Truck", "red_line", {"t11.tex"});
+    }
+}
+
+// A Vehicle.cfg of 2 GiB or more (here its text followed by a hole) is
+// refused before anything is written: it is not taken for an empty file.
+TEST_F(Installer, VehicleCfgOf2GiBOrMoreIsRefused) {
+    const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
+    for (const std::uintmax_t size : {k2GiB, k4GiB + 700}) {
+        SCOPED_TRACE(size);
+        FreshGame();
+        WriteSkin("Big Truck", "Red Line", "red line");
+        WriteVehicleCfg(cfg);
+        fs::resize_file(game / "Cfg" / "Vehicle.cfg", size);
+
+        RunResult r = Run();
+        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + "\n***\tERROR: '" + VehicleCfgPath() +
+                                "' is too large!\n" + kRefusedTail);
+        ExpectOrderlyEnd(r);
+        EXPECT_EQ(fs::file_size(game / "Cfg" / "Vehicle.cfg"), size);
+        EXPECT_FALSE(HasBackup());
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
+        ExpectNoSkinTree();
+        fs::remove(game / "Cfg" / "Vehicle.cfg");
+    }
+}
+
+}  // namespace
