@@ -11,7 +11,8 @@
 //    for the same file, so the reader loads it again), then "fuzz.cfg".
 //  - Every outcome is compared with CfgRuleLookup (CfgRules.h), a plain
 //    reading of the lookup rules without the reader's section memo or header
-//    index. An empty name keeps the previous result.
+//    index, and WholeValue with CfgRuleWholeValue. An empty name keeps the
+//    previous result.
 //  - No lookup here may end the process: every file opened exists.
 #include <algorithm>
 #include <cstdint>
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const kFileNames[] = {"fuzz.cfg", "inpak.cfg", "FUZZ.CFG"};
     auto reader = std::make_unique<CfgReader>();
     std::string expected;  // what Value holds before the first lookup that counts
+    std::string expectedWhole;
     bool haveResult = false;
     for (int i = 0; i < lookups; ++i) {
         std::string_view section = names[2 * i], key = names[2 * i + 1];
@@ -92,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!haveResult) continue;  // nothing to keep yet
         } else {
             expected = CfgRuleLookup(text, section, key);
+            expectedWhole = CfgRuleWholeValue(text, section, key);
             haveResult = true;
         }
+        if (reader->WholeValue() != expectedWhole)
+            Fail("lookup %d: the whole value has %zu bytes, expected %zu", i, reader->WholeValue().size(),
+                 expectedWhole.size());
         if (reader->ValueLength != expected.size() || std::string_view(reader->Value) != expected)
             Fail("lookup %d ([%.*s] %.*s= in %s): got %u \"%.40s\", expected %zu \"%.40s\"", i,
                  static_cast<int>(std::min<std::size_t>(section.size(), 60)), section.data(),

@@ -4,8 +4,9 @@
 //  - The section ends at the first "[" from one byte past the "]" whose
 //    preceding byte, as a signed 8-bit number, is at most 32, or at the end.
 //  - The key is the first "K=" at or after the header that begins before the
-//    section's end; the value runs to CR, LF or the end of the text, at most
-//    16383 characters, and counts as far as its first zero byte.
+//    section's end; the whole value runs to CR, LF or the end of the text
+//    (CfgRuleWholeValue); Value holds at most 16383 characters of it and
+//    counts as far as its first zero byte (CfgRuleLookup).
 //  - A name of 256 characters or more (no room for its terminator), a
 //    missing header or key, or an empty text gives an empty value.
 #pragma once
@@ -15,7 +16,7 @@
 
 #include "CfgReader.h"
 
-inline std::string CfgRuleLookup(std::string_view text, std::string_view section, std::string_view key) {
+inline std::string CfgRuleWholeValue(std::string_view text, std::string_view section, std::string_view key) {
     if (section.size() >= CFG_NAME_SIZE || key.size() >= CFG_NAME_SIZE) return "";
     std::string header = "[" + std::string(section) + "]";
     std::size_t h = text.find(header);
@@ -34,7 +35,11 @@ inline std::string CfgRuleLookup(std::string_view text, std::string_view section
     if (k == std::string_view::npos || k >= s) return "";
     std::size_t from = k + pattern.size();
     std::size_t end = from;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && end - from < CFG_VALUE_SIZE - 1) ++end;
-    std::string value(text.substr(from, end - from));
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    return std::string(text.substr(from, end - from));
+}
+
+inline std::string CfgRuleLookup(std::string_view text, std::string_view section, std::string_view key) {
+    std::string value = CfgRuleWholeValue(text, section, key).substr(0, CFG_VALUE_SIZE - 1);
     return value.substr(0, value.find('\0'));
 }

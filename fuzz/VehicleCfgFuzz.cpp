@@ -19,9 +19,11 @@
 //    configuration is untouched (from the archive: none written on disk).
 // So the live configuration is always the old content or the complete new
 // one. Beyond that, the outcome is compared with a plain reading of the
-// rewrite rules over CfgRuleLookup (CfgRules.h): whether a list check of a
-// matching car must stop the update, the result, and, for a complete update,
-// "vehicle.tmp" byte for byte. Nothing here may end the process: every file
+// rewrite rules over CfgRuleLookup and CfgRuleWholeValue (CfgRules.h; the
+// values written back are whole): whether a list check of a matching car
+// must stop the update, the result, and, for a complete update,
+// "vehicle.tmp" byte for byte. The temporary "Cfg\Vehicle.new" is gone
+// after every run. Nothing here may end the process: every file
 // the rewrite reads back exists, so any exit is a finding.
 #include <algorithm>
 #include <cstdint>
@@ -124,9 +126,10 @@ Expected Rewrite(std::string_view old) {
         bool match = FoldEqual(name, CarName);
         x.matched = x.matched || match;
         x.text += "[" + section + "]\r\n";
-        for (const char* key : kKeysBefore) x.text += std::string(key) + "=" + CfgRuleLookup(old, section, key) + "\r\n";
-        std::string colours = CfgRuleLookup(old, section, "Color");
-        std::string dirs = CfgRuleLookup(old, section, "DirName");
+        for (const char* key : kKeysBefore)
+            x.text += std::string(key) + "=" + CfgRuleWholeValue(old, section, key) + "\r\n";
+        std::string colours = CfgRuleWholeValue(old, section, "Color");
+        std::string dirs = CfgRuleWholeValue(old, section, "DirName");
         if (match) {
             if (ListsRefuse(Split(colours), Split(dirs))) {
                 x.stopped = true;
@@ -136,7 +139,8 @@ Expected Rewrite(std::string_view old) {
             dirs += std::string(",") + SkinDirName;
         }
         x.text += "Color=" + colours + "\r\nDirName=" + dirs + "\r\n";
-        for (const char* key : kKeysAfter) x.text += std::string(key) + "=" + CfgRuleLookup(old, section, key) + "\r\n";
+        for (const char* key : kKeysAfter)
+            x.text += std::string(key) + "=" + CfgRuleWholeValue(old, section, key) + "\r\n";
     }
 }
 
@@ -154,6 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ResetArchives();
     std::strcpy(VehicleCfgPath, "Cfg\\Vehicle.cfg");
     std::strcpy(VehicleOldPath, "Cfg\\Vehicle.old");
+    std::strcpy(VehicleNewPath, "Cfg\\Vehicle.new");
     return 0;
 }
 
@@ -178,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool updated = UpdateVehicleCfg();
     CloseArchives();
+    if (FileExists("Cfg/Vehicle.new")) Fail("the temporary Cfg/Vehicle.new was left behind");
 
     if (CurrentCfgReader != nullptr) Fail("the rewrite left its reader in CurrentCfgReader");
     Expected expected = Rewrite(old);

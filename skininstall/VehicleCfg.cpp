@@ -98,7 +98,8 @@ bool AddSkin(SkinLists& lists) {
                         SkinName, VehicleCfgPath);
             return false;
         }
-        if (EqualFoldAZ(SkinDirName, lists.dirs[i].c_str())) {
+        // The whole item: one holding a zero byte is no match for its head.
+        if (lists.dirs[i].size() == std::strlen(SkinDirName) && EqualFoldAZ(SkinDirName, lists.dirs[i].c_str())) {
             std::printf(
                 "\n***\tERROR: the '%s' skin directory found in the '%s'.\n\t\tThis skin installed in the past!!\n",
                 SkinDirName, VehicleCfgPath);
