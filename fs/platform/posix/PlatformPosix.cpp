@@ -287,6 +287,40 @@ BOOL DeleteFileA(LPCSTR path) {
 
 DWORD GetLastError() { return lastError; }
 
+// --- Folder removal and what stands at a path (the skin remover) ---------------
+//
+// RemoveDirectoryA removes an empty folder and nothing else: never a file, and
+// never a folder through a symbolic link (the link is no folder). Like
+// Windows, GetFileAttributesA looks at the last name itself: a symbolic link
+// is a reparse point, marked as a folder when it leads to one.
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+    if (path == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
+    const std::string host = ResolveHostPath(path);
+    if (::rmdir(host.empty() ? "." : host.c_str()) == 0) return 1;
+    const int err = errno;
+    if (err == ENOTEMPTY || err == EEXIST) return FailWith(ERROR_DIR_NOT_EMPTY);
+    struct stat st;
+    if (err == ENOTDIR && ::lstat(host.c_str(), &st) == 0) return FailWith(ERROR_DIRECTORY);  // a file or a link
+    return FailWith(ErrorCodeOf(err, ERROR_FILE_NOT_FOUND));
+}
+
+DWORD GetFileAttributesA(LPCSTR path) {
+    if (path == nullptr) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    const std::string host = ResolveHostPath(path);
+    struct stat st;
+    if (::lstat(host.empty() ? "." : host.c_str(), &st) != 0) {
+        FailWith(ErrorCodeOf(errno, ERROR_FILE_NOT_FOUND));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISLNK(st.st_mode))
+        return FILE_ATTRIBUTE_REPARSE_POINT | (IsFolder(host) ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
 // --- The registry ----------------------------------------------------------------
 
 // An open key: its full path ("HKEY_LOCAL_MACHINE\...") and the access asked for.
