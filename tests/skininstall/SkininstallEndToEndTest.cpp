@@ -219,12 +219,6 @@ struct ListCase {
     std::string newColor = {}, newDirName = {};  // the lists written when added
 };
 
-std::string Items(const std::string& prefix, int n) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += (i > 1 ? "," : "") + prefix + std::to_string(i);
-    return s;
-}
-
 TEST_F(Installer, SkinListChecks) {
     const std::string found = "\n***\tERROR: the 'Red Line' skin found in the '";
     const std::string dirFound = "\n***\tERROR: the 'red_line' skin directory found in the '";
