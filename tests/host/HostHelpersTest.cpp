@@ -325,6 +325,60 @@ TEST_F(HostHelpers, RemoveFileRefusesANameLongerThan255) {
     EXPECT_TRUE(testsupport::FileExists(longName));
 }
 
+// What the skin remover asks of a deletion: whether no file is left at the
+// name. A name over 255 characters cannot be checked, so it is never "gone".
+TEST_F(HostHelpers, RemoveFileIfThere) {
+    const std::string overlong = "d/" + std::string(150, 'n') + "/" + std::string(150, 'n');
+    struct Case {
+        const char* label;
+        std::vector<std::string> before;
+        const char* name;
+        bool gone;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"deleted", {"Skin.cfg", "t9.tex"}, "t9.tex", true, {"Skin.cfg"}},
+        {"another case and a backslash", {"Car/", "Car/T9.TEX"}, "car\\t9.tex", true, {"Car/"}},
+        {"not there", {"Skin.cfg"}, "t9.tex", true, {"Skin.cfg"}},
+        {"its folder not there", {"Skin.cfg"}, "Car\\t9.tex", true, {"Skin.cfg"}},
+        {"a folder at the name", {"t9.tex/", "t9.tex/a"}, "t9.tex", false, {"t9.tex/", "t9.tex/a"}},
+        {"a name over 255 characters", {"d/"}, overlong.c_str(), false, {"d/"}},
+        {"empty name", {"Skin.cfg"}, "", false, {"Skin.cfg"}},
+        {"no name", {"Skin.cfg"}, nullptr, false, {"Skin.cfg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool gone = !c.gone;
+        EXPECT_EQ(ListingAfter(c.before, [&] { gone = RemoveFileIfThere(c.name); }), c.after);
+        EXPECT_EQ(gone, c.gone);
+    }
+}
+
+// A folder goes only when empty; nothing here is a link.
+TEST_F(HostHelpers, RemoveEmptyFolderAndIsLink) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> before;
+        const char* path;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"empty folder", {"Car/", "Car/red_line/"}, "Car\\red_line", {"Car/"}},
+        {"another case", {"Car/", "Car/Red_Line/"}, "car/RED_LINE", {"Car/"}},
+        {"holding a file", {"red_line/", "red_line/notes.txt"}, "red_line", {"red_line/", "red_line/notes.txt"}},
+        {"holding a folder", {"red_line/", "red_line/drafts/"}, "red_line", {"red_line/", "red_line/drafts/"}},
+        {"a file", {"red_line"}, "red_line", {"red_line"}},
+        {"missing", {"Car/"}, "Car\\red_line", {"Car/"}},
+        {"empty path", {"Car/"}, "", {"Car/"}},
+        {"no path", {"Car/"}, nullptr, {"Car/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool link = true;
+        EXPECT_EQ(ListingAfter(c.before, [&] { link = IsLink(c.path); }), c.before);
+        EXPECT_FALSE(link);
+        EXPECT_EQ(ListingAfter(c.before, [&] { RemoveEmptyFolder(c.path); }), c.after);
+    }
+}
+
 // The file calls themselves, as the helpers and the installer meet them.
 TEST_F(HostHelpers, PlatformFileCalls) {
     struct Case {
