@@ -265,8 +265,8 @@ RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch) {
     return outcome == 0 ? RewriteOutcome::NoCarMatched : RewriteOutcome::Replaced;
 }
 
-bool UpdateVehicleCfg() {
-    switch (RewriteVehicleCfg(AddSkin, true)) {
+bool ReportRewrite(RewriteOutcome outcome) {
+    switch (outcome) {
     case RewriteOutcome::Replaced:
         std::printf("Cfg:\t\t'Vehicle.cfg' updated.\n");
         return true;
@@ -278,6 +278,8 @@ bool UpdateVehicleCfg() {
     }
     return false;
 }
+
+bool UpdateVehicleCfg() { return ReportRewrite(RewriteVehicleCfg(AddSkin, true)); }
 
 // Opening the live file for writing empties it, so the backup's first block
 // (the whole backup up to 256 KiB) is read before: a backup that cannot be

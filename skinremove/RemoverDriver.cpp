@@ -56,19 +56,7 @@ bool LockGame(FolderLock*& lock) {
 // The vehicle configuration without the skin. False (its lines printed) when
 // no car lists it, a check refuses, or the configuration cannot be
 // replaced; nothing of the game is written then.
-bool TakeSkinOutOfCfg() {
-    switch (RewriteVehicleCfg(TakeOutSkin, false)) {
-    case RewriteOutcome::Replaced:
-        std::printf("Cfg:\t\t'Vehicle.cfg' updated.\n");
-        return true;
-    case RewriteOutcome::NoCarMatched:
-        std::printf("\n***\tERROR: '%s' car not found!\n", CarName);
-        return false;
-    case RewriteOutcome::Failed:
-        break;
-    }
-    return false;
-}
+bool TakeSkinOutOfCfg() { return ReportRewrite(RewriteVehicleCfg(TakeOutSkin, false)); }
 
 // Deletes one skin file from one skin folder. True when it is gone or was
 // never there.

@@ -33,6 +33,20 @@ for tool in "$installer" "$remover" "$fffpack"; do
   [ -x "$tool" ] || { echo "example-install.sh: $tool is not built" >&2; exit 1; }
 done
 
+# Runs one of the kit's programs in the skin folder; the example stops unless
+# it ends with exit code 0.
+run_in_skin() {
+  local name rc
+  name="$(basename "$1")"
+  echo "=== $name in $skin"
+  set +e
+  (cd "$skin" && "$1")
+  rc=$?
+  set -e
+  echo "=== $name exit code: $rc"
+  [ "$rc" -eq 0 ] || exit 1
+}
+
 # --- Example game folder -------------------------------------------------------------
 game="$run/game"
 rm -rf "$game"
@@ -56,13 +70,7 @@ cat "$registry"
 # --- Skin installer --------------------------------------------------------------------
 echo "=== Skin.cfg in $skin"
 cat "$skin/Skin.cfg"
-echo "=== skininstall in $skin"
-set +e
-(cd "$skin" && "$installer")
-rc=$?
-set -e
-echo "=== skininstall exit code: $rc"
-[ "$rc" -eq 0 ] || exit 1
+run_in_skin "$installer"
 
 echo "=== installed skin files below $game/Car"
 (cd "$game" && find Car -type f -printf '%p  (%s bytes)\n' | sort)
@@ -83,13 +91,7 @@ else
 fi
 
 # --- Skin remover ----------------------------------------------------------------------
-echo "=== skinremove in $skin: the skin taken out again"
-set +e
-(cd "$skin" && "$remover")
-rc=$?
-set -e
-echo "=== skinremove exit code: $rc"
-[ "$rc" -eq 0 ] || exit 1
+run_in_skin "$remover"
 echo "=== what is left below $game/Car: the car's folders stay, the skin's are gone"
 (cd "$game" && find Car -printf '%p%y\n' | sed 's/d$/\//; s/f$//' | sort)
 echo "=== Cfg/Vehicle.cfg against the file the game folder started with"

@@ -11,6 +11,10 @@ namespace removertest {
 
 using namespace installertest;
 
+// The skin most tests remove: Skin.cfg says Big Truck / Red Line / red line.
+const std::string kCar = "Big Truck";
+const std::string kSkin = "Red Line";
+
 const std::string kRemoverTitle = "---            Gravelmax Skin Remover v1.0            ---";
 
 // The nine removal rows, in the installer's order; failing names the rows
@@ -60,6 +64,17 @@ protected:
             fs::create_directories(folder);
             WriteBytes(folder / row.name, SkinFileData(row.name, skinDir));
         }
+    }
+
+    // The skin folder for kCar / kSkin, a one-car Vehicle.cfg whose car has
+    // the given lists, and the skin's nine files in place as an install
+    // leaves them. Gives the configuration.
+    Bytes ListedAndInPlace(const std::string& color, const std::string& dirs) {
+        WriteSkin(kCar, kSkin, "red line");
+        const Bytes cfg = JoinSections({Section(0, CarKeys(kCar, color, dirs))});
+        WriteVehicleCfg(cfg);
+        PlaceSkinFiles("Big_Truck", "red_line");
+        return cfg;
     }
 
     // Everything below the game's Car folder: files with their bytes, folders

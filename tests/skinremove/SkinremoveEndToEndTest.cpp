@@ -13,9 +13,6 @@ using namespace removertest;
 
 namespace {
 
-const std::string kCar = "Big Truck";
-const std::string kSkin = "Red Line";
-
 // ---------------------------------------------------------------------------
 // Install, remove, install again
 
@@ -258,10 +255,7 @@ TEST_F(Remover, EarlyEndsOfTheInstallerEndItToo) {
 // (the multi folder takes no .tga) is not the skin's. Files already missing
 // are "[OK]".
 TEST_F(Remover, FilesOfThePlayersOwnStayWithTheirFolder) {
-    WriteSkin(kCar, kSkin, "red line");
-    const Bytes cfg = JoinSections({Section(0, CarKeys(kCar, "Blue,Red Line", "blue,red_line"))});
-    WriteVehicleCfg(cfg);
-    PlaceSkinFiles("Big_Truck", "red_line");
+    ListedAndInPlace("Blue,Red Line", "blue,red_line");
     const fs::path single = SkinFolder("Big_Truck", "red_line", true);
     const fs::path multi = SkinFolder("Big_Truck", "red_line", false);
     fs::remove(single / "t10.tex");
@@ -294,10 +288,7 @@ TEST_F(Remover, FilesOfThePlayersOwnStayWithTheirFolder) {
 // row fails, the others go, the configuration stays without the skin, and
 // the folder keeps what is left.
 TEST_F(Remover, UndeletableFileIsReported) {
-    WriteSkin(kCar, kSkin, "red line");
-    const Bytes cfg = JoinSections({Section(0, CarKeys(kCar, "Red Line,Blue", "red_line,blue"))});
-    WriteVehicleCfg(cfg);
-    PlaceSkinFiles("Big_Truck", "red_line");
+    const Bytes cfg = ListedAndInPlace("Red Line,Blue", "red_line,blue");
     const fs::path single = SkinFolder("Big_Truck", "red_line", true);
     fs::remove(single / "t10.tex.big.tga");
     fs::create_directories(single / "t10.tex.big.tga");
@@ -319,9 +310,7 @@ TEST_F(Remover, UndeletableFileIsReported) {
 // write-protected folder on POSIX (where only a user without the right to
 // override it sees the refusal).
 TEST_F(Remover, FileTheHostRefusesToDeleteIsReported) {
-    WriteSkin(kCar, kSkin, "red line");
-    WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Red Line", "red_line"))}));
-    PlaceSkinFiles("Big_Truck", "red_line");
+    ListedAndInPlace("Red Line", "red_line");
     const fs::path multi = SkinFolder("Big_Truck", "red_line", false);
     fs::remove(multi / "t9.tex");
     fs::remove(multi / "t10.tex");
@@ -355,10 +344,7 @@ TEST_F(Remover, FileTheHostRefusesToDeleteIsReported) {
 // While another run holds the game's lock the remover waits for it, then
 // refuses without touching anything.
 TEST_F(Remover, WaitsForTheGameLockThenRefuses) {
-    WriteSkin(kCar, kSkin, "red line");
-    const Bytes cfg = JoinSections({Section(0, CarKeys(kCar, "Red Line", "red_line"))});
-    WriteVehicleCfg(cfg);
-    PlaceSkinFiles("Big_Truck", "red_line");
+    const Bytes cfg = ListedAndInPlace("Red Line", "red_line");
     const auto treeBefore = CarTree();
     const Bytes regBefore = ReadBytes(registry);
     bool stillHeld = false;

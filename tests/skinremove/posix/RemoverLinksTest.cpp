@@ -11,9 +11,7 @@ using namespace removertest;
 namespace {
 
 TEST_F(Remover, LinksAreNeverFollowedAndFifosNeverBlock) {
-    WriteSkin("Big Truck", "Red Line", "red line");
-    WriteVehicleCfg(JoinSections({Section(0, CarKeys("Big Truck", "Blue,Red Line", "blue,red_line"))}));
-    PlaceSkinFiles("Big_Truck", "red_line");
+    ListedAndInPlace("Blue,Red Line", "blue,red_line");
 
     // Outside the game: a folder holding the six single names, a file and a folder.
     const fs::path outside = root / "outside";
@@ -40,10 +38,10 @@ TEST_F(Remover, LinksAreNeverFollowedAndFifosNeverBlock) {
     std::set<std::string> failing = {"multi/t11.tex"};
     for (const auto& row : kCopies)
         if (row.single) failing.insert(std::string("single/") + row.name);
-    EXPECT_EQ(r.output, RemoverHead(r.output, "Big Truck", "Red Line") + kUpdated + RemoveLines(failing) +
+    EXPECT_EQ(r.output, RemoverHead(r.output, kCar, kSkin) + kUpdated + RemoveLines(failing) +
                             kFilesLeftTail);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(VehicleCfg(), JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))}));
+    EXPECT_EQ(VehicleCfg(), JoinSections({Section(0, CarKeys(kCar, "Blue", "blue"))}));
 
     for (const auto& row : kCopies) {
         if (row.single) {
