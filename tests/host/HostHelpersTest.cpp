@@ -340,6 +340,7 @@ TEST_F(HostHelpers, RemoveFileIfThere) {
         {"another case and a backslash", {"Car/", "Car/T9.TEX"}, "car\\t9.tex", true, {"Car/"}},
         {"not there", {"Skin.cfg"}, "t9.tex", true, {"Skin.cfg"}},
         {"its folder not there", {"Skin.cfg"}, "Car\\t9.tex", true, {"Skin.cfg"}},
+        {"a file where its folder should be", {"Car"}, "Car\\t9.tex", true, {"Car"}},
         {"a folder at the name", {"t9.tex/", "t9.tex/a"}, "t9.tex", false, {"t9.tex/", "t9.tex/a"}},
         {"a name over 255 characters", {"d/"}, overlong.c_str(), false, {"d/"}},
         {"empty name", {"Skin.cfg"}, "", false, {"Skin.cfg"}},
