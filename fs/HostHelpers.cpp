@@ -19,12 +19,15 @@ bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, ch
     // promise a terminating zero, and leaves its buffer undefined when the
     // value does not fit. Only a value that fits with its zero reaches the
     // caller; anything else leaves the caller's buffer as it was.
+    // A value of another type (a number, raw bytes) is no text: it leaves
+    // the caller's buffer as a missing value does.
     BYTE data[REGISTRY_READ_SIZE];
     DWORD size = sizeof data;
-    LONG status = RegQueryValueExA(key, valueName, nullptr, nullptr, data, &size);
+    DWORD type = 0;
+    LONG status = RegQueryValueExA(key, valueName, nullptr, &type, data, &size);
     RegCloseKey(key);
 
-    if (status == ERROR_SUCCESS && size <= sizeof data) {
+    if (status == ERROR_SUCCESS && type == REG_SZ && size <= sizeof data) {
         bool terminated = size > 0 && data[size - 1] == 0;
         if (terminated || size < sizeof data) {
             std::memcpy(buffer, data, size);

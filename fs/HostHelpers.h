@@ -5,9 +5,10 @@
 //  - ReadRegistryString: true when the key opens (the value may still be
 //    missing), false when it does not. The value's text lands in the caller's
 //    buffer of at least REGISTRY_READ_SIZE bytes and always ends in a zero
-//    within them. A missing value, or one that does not fit (more than 255
-//    characters), leaves the buffer as it was, so a caller that hands over a
-//    zero-filled buffer gets an empty text in both cases.
+//    within them. A missing value, one that is not a string (REG_SZ), or
+//    one that does not fit (more than 255 characters), leaves the buffer as
+//    it was, so a caller that hands over a zero-filled buffer gets an empty
+//    text in each case.
 //  - WriteRegistryString: opens the key, creating it and any missing keys
 //    above it, and stores the text as a string value (its size counts the
 //    terminating zero). A key that cannot be opened or created means nothing

@@ -53,13 +53,24 @@ void StartRun(const char* title) {
     ResetArchives();
 }
 
+// A value that is missing, empty, not a string or longer than 255
+// characters leaves InstallPath empty (ReadRegistryString leaves the buffer
+// as it was), and every path built from an empty folder would begin with "\"
+// at the root of the drive: such a value is refused. So is "\" alone, which
+// the cut leaves empty in the same way. "C:\" is cut to "C:", and the
+// paths "C:\Cfg\..." built from it lie at the root of C: as meant.
 bool FindGame() {
+    InstallPath[0] = '\0';
     if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath)) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
     std::size_t length = std::strlen(InstallPath);
     if (length != 0 && InstallPath[length - 1] == '\\') InstallPath[length - 1] = '\0';
+    if (InstallPath[0] == '\0') {
+        std::printf("\n***\tERROR: Gravelmax's folder in the registry can't be used!\n");
+        return false;
+    }
     return true;
 }
 

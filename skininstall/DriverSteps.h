@@ -30,7 +30,9 @@ void PrintSkinFileRow(const char* name, bool single);
 void StartRun(const char* title);
 
 // Reads the game's folder into InstallPath. False (its error line printed)
-// when the game is not installed.
+// when the game is not installed, or its "Installpath" value is missing,
+// empty, not a string or longer than 255 characters; the caller then goes
+// to its closing steps as for a game that is not installed.
 bool FindGame();
 
 // Registers "Language.cod" then "Game.cod" of the game's folder.

@@ -13,13 +13,57 @@ namespace {
 
 const char* const SKIN_FILE = "Skin.cfg";
 
+// Characters that would break the car's lists ("," between items) or its
+// section ("[" "]" headers, "=" keys) once the value is written into the
+// vehicle configuration.
+const char LIST_BREAKERS[] = ",[]=";
+
+// The Windows device names: a folder of that name (with any extension)
+// cannot be made, and a path through it names the device.
+bool IsDeviceName(const char* name) {
+    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; };
+    std::size_t stem = std::strcspn(name, ".");
+    char head[5] = {};
+    if (stem < 3 || stem > 4) return false;
+    for (std::size_t i = 0; i < stem; ++i) head[i] = upper(name[i]);
+    if (stem == 3)
+        return std::strcmp(head, "CON") == 0 || std::strcmp(head, "PRN") == 0 || std::strcmp(head, "AUX") == 0 ||
+               std::strcmp(head, "NUL") == 0;
+    return (std::strncmp(head, "COM", 3) == 0 || std::strncmp(head, "LPT", 3) == 0) && head[3] >= '1' &&
+           head[3] <= '9';
+}
+
+// Whether value can be one folder's name below the game folder on every
+// host: no separator, no "." or ".." (nor a trailing "." that Windows drops,
+// turning "blue." into "blue"), no byte the host refuses, no device.
+bool IsValidFolderName(const char* value) {
+    std::size_t length = std::strlen(value);
+    if (length == 0 || value[length - 1] == '.') return false;
+    for (const char* p = value; *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+    }
+    return !IsDeviceName(value);
+}
+
+// A key failed its checks (its line printed): the reader goes, the run ends.
+[[noreturn]] void EndWithReader(CfgReader* reader) {
+    delete reader;
+    CurrentCfgReader = nullptr;
+    EndRunEarly();
+}
+
 }  // namespace
 
 void ReadSkinDescription() {
     struct Wanted {
         const char* key;
         char* into;
-    } const wanted[] = {{"Name", CarName}, {"SkinName", SkinName}, {"SkinDirName", SkinDirName}};
+        bool listItem;  // written into a car's list in the vehicle configuration
+        bool folder;    // names a folder below the game
+    } const wanted[] = {{"Name", CarName, false, true},
+                        {"SkinName", SkinName, true, false},
+                        {"SkinDirName", SkinDirName, true, true}};
 
     std::printf("SkinFile:\t'%s'", SKIN_FILE);
     FileHandle* probe = TryOpenFile(SKIN_FILE, FS_READ);
@@ -39,17 +83,32 @@ void ReadSkinDescription() {
         reader->Lookup();
         if (reader->ValueLength == 0) {
             std::printf("\n\n***\tERROR: Wrong '%s' key in %s skin file !\n", w.key, SKIN_FILE);
-            delete reader;
-            EndRunEarly();
+            EndWithReader(reader);
         }
         // A longer value would be cut into another car's or skin's name.
         if (reader->ValueLength >= STATE_NAME_SIZE) {
             std::printf("\n\n***\tERROR: '%s' key in %s skin file is longer than %zu characters!\n", w.key,
                         SKIN_FILE, STATE_NAME_SIZE - 1);
-            delete reader;
-            EndRunEarly();
+            EndWithReader(reader);
         }
         std::memcpy(w.into, reader->Value, reader->ValueLength + 1);
+        if (w.listItem) {
+            std::size_t at = std::strcspn(w.into, LIST_BREAKERS);
+            if (w.into[at] != '\0') {
+                std::printf("\n\n***\tERROR: '%s' key in %s skin file may not hold '%c'!\n", w.key, SKIN_FILE,
+                            w.into[at]);
+                EndWithReader(reader);
+            }
+        }
+        // The folder bears the name with its blanks as underscores, so a
+        // blank is judged as "_": never refused ("CON " is the folder CON_).
+        if (w.folder) {
+            if (!IsValidFolderName(w.into)) {
+                std::printf("\n\n***\tERROR: '%s' key in %s skin file is not a valid folder name!\n", w.key,
+                            SKIN_FILE);
+                EndWithReader(reader);
+            }
+        }
     }
     BlanksToUnderscores(SkinDirName);
     std::printf("\t( %s / %s )\n", CarName, SkinName);

@@ -259,6 +259,34 @@ protected:
 
     // A refused update: nothing below the game folder but the configuration.
     void ExpectNoSkinTree() const { EXPECT_FALSE(fs::exists(game / "Car")); }
+
+    // Everything below the scratch root, by path relative to it: a file's
+    // bytes, or "<folder>" for a folder ("<other>" for anything else).
+    std::map<std::string, Bytes> ScratchTree() const {
+        std::map<std::string, Bytes> tree;
+        for (const auto& e : fs::recursive_directory_iterator(root.path())) {
+            const std::string at = fs::relative(e.path(), root.path()).generic_string();
+            if (e.is_symlink() || !(e.is_directory() || e.is_regular_file()))
+                tree[at] = "<other>";
+            else
+                tree[at] = e.is_directory() ? Bytes("<folder>") : ReadBytes(e.path());
+        }
+        return tree;
+    }
+
+    // The paths (relative to the scratch root) that a run added, removed or
+    // changed, given the tree before it.
+    std::set<std::string> ChangedSince(const std::map<std::string, Bytes>& before) const {
+        std::map<std::string, Bytes> after = ScratchTree();
+        std::set<std::string> changed;
+        for (const auto& [at, data] : after) {
+            auto it = before.find(at);
+            if (it == before.end() || it->second != data) changed.insert(at);
+        }
+        for (const auto& [at, data] : before)
+            if (!after.count(at)) changed.insert(at);
+        return changed;
+    }
 };
 
 }  // namespace installertest

@@ -42,7 +42,8 @@ std::optional<std::string> ReadRegQuoted(const std::string& s, std::size_t& pos)
 }
 
 void ParseRegText(const std::string& text, const std::function<void(const std::string&)>& onKey,
-                  const std::function<void(const std::string&, const std::string&)>& onValue) {
+                  const std::function<void(const std::string&, const std::string&)>& onValue,
+                  const std::function<void(const std::string&, std::uint32_t)>& onDword) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -58,7 +59,12 @@ void ParseRegText(const std::string& text, const std::function<void(const std::s
         auto name = ReadRegQuoted(line, pos);
         if (!name || pos >= line.size() || line[pos] != '=') continue;
         ++pos;
-        if (auto value = ReadRegQuoted(line, pos)) onValue(*name, *value);
+        if (auto value = ReadRegQuoted(line, pos)) {
+            onValue(*name, *value);
+        } else if (onDword && line.compare(pos, 6, "dword:") == 0 && line.size() == pos + 14 &&
+                   line.find_first_not_of("0123456789abcdefABCDEF", pos + 6) == std::string::npos) {
+            onDword(*name, static_cast<std::uint32_t>(std::stoul(line.substr(pos + 6), nullptr, 16)));
+        }
     }
 }
 

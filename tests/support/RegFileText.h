@@ -3,6 +3,7 @@
 // inside the quotes; key and value names compare with A to Z folded.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,9 +20,11 @@ std::optional<std::string> ReadRegQuoted(const std::string& line, std::size_t& p
 
 // Walks a registry file's text line by line (LF or CR LF): onKey with the
 // path of each "[...]" line, onValue with the name and text of each string
-// value line; other lines are passed over.
+// value line, onDword (when given) with the name and number of each
+// "name"=dword:<8 hex digits> line; other lines are passed over.
 void ParseRegText(const std::string& text, const std::function<void(const std::string&)>& onKey,
-                  const std::function<void(const std::string&, const std::string&)>& onValue);
+                  const std::function<void(const std::string&, const std::string&)>& onValue,
+                  const std::function<void(const std::string&, std::uint32_t)>& onDword = {});
 
 // The string value name under key ("HKEY_LOCAL_MACHINE\...") in the file, if
 // present.

@@ -23,6 +23,9 @@ enum class RegistryView { View64, View32 };
 void SeedLocalMachineString32(const std::string& subKey, const std::string& name,
                               const std::string& value);
 
+// Writes a number value (REG_DWORD) likewise.
+void SeedLocalMachineDword32(const std::string& subKey, const std::string& name, unsigned long value);
+
 // Reads a string value of HKEY_LOCAL_MACHINE\subKey in the given view, without
 // its terminating zero; none when the key or the value is missing.
 std::optional<std::string> ReadLocalMachineString(const std::string& subKey,

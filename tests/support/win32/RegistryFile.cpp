@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -20,10 +22,13 @@ constexpr const char* kRoot = "HKEY_LOCAL_MACHINE\\";
 
 using Values = std::vector<std::pair<std::string, std::string>>;
 
+using Dwords = std::vector<std::pair<std::string, DWORD>>;
+
 struct Key {
     std::string path;  // as written in the file, root included
     bool exists = false;
     Values values;
+    Dwords dwords;  // REG_DWORD values: a value of the wrong type for a test
 };
 
 std::string Lower(std::string s) {
@@ -50,17 +55,20 @@ std::string Quote(const std::string& s) {
 std::vector<Key> ParseFile(const Bytes& text) {
     std::vector<Key> keys;
     ParseRegText(
-        text, [&](const std::string& path) { keys.push_back({path, true, {}}); },
+        text, [&](const std::string& path) { keys.push_back({path, true, {}, {}}); },
         [&](const std::string& name, const std::string& value) {
             if (!keys.empty()) keys.back().values.emplace_back(name, value);
+        },
+        [&](const std::string& name, std::uint32_t value) {
+            if (!keys.empty()) keys.back().dwords.emplace_back(name, value);
         });
     return keys;
 }
 
 // What the 32-bit view holds under the key: its string values (other types as
-// their raw bytes), in the registry's order.
+// their raw bytes, REG_DWORD values as numbers), in the registry's order.
 Key ReadKey(const std::string& path) {
-    Key key{path, false, {}};
+    Key key{path, false, {}, {}};
     HKEY h = nullptr;
     if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, SubKey(path).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &h) !=
         ERROR_SUCCESS)
@@ -73,6 +81,12 @@ Key ReadKey(const std::string& path) {
         DWORD dataSize = sizeof data;
         DWORD type = 0;
         if (::RegEnumValueA(h, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+        if (type == REG_DWORD && dataSize == sizeof(DWORD)) {
+            DWORD number = 0;
+            std::memcpy(&number, data, sizeof number);
+            key.dwords.emplace_back(std::string(name, nameSize), number);
+            continue;
+        }
         std::string value(reinterpret_cast<const char*>(data), dataSize);
         if (type == REG_SZ && !value.empty() && value.back() == '\0') value.pop_back();
         key.values.emplace_back(std::string(name, nameSize), value);
@@ -89,7 +103,13 @@ bool SameContents(const Key& a, const Key& b) {
         std::sort(r.begin(), r.end());
         return r;
     };
-    return norm(a.values) == norm(b.values);
+    auto normDwords = [](const Dwords& v) {
+        Dwords r;
+        for (const auto& [n, x] : v) r.emplace_back(Lower(n), x);
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    return norm(a.values) == norm(b.values) && normDwords(a.dwords) == normDwords(b.dwords);
 }
 
 }  // namespace
@@ -102,7 +122,7 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
     for (const std::string& path : watchedKeys) {
         bool named = std::any_of(expected.begin(), expected.end(),
                                  [&](const Key& k) { return Lower(k.path) == Lower(path); });
-        if (!named) expected.push_back({path, false, {}});
+        if (!named) expected.push_back({path, false, {}, {}});
     }
 
     for (const Key& k : expected) DeleteLocalMachineKey(SubKey(k.path));
@@ -114,6 +134,7 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
             throw std::runtime_error("cannot create " + k.path);
         ::RegCloseKey(h);
         for (const auto& [name, value] : k.values) SeedLocalMachineString32(SubKey(k.path), name, value);
+        for (const auto& [name, value] : k.dwords) SeedLocalMachineDword32(SubKey(k.path), name, value);
     }
 
     RunResult result = RunProgram(program, workDir, env);
@@ -132,6 +153,11 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
             if (!k.exists) continue;
             text += "[" + k.path + "]\r\n";
             for (const auto& [name, value] : k.values) text += Quote(name) + "=" + Quote(value) + "\r\n";
+            for (const auto& [name, value] : k.dwords) {
+                char hex[9];
+                std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(value));
+                text += Quote(name) + "=dword:" + hex + "\r\n";
+            }
             text += "\r\n";
         }
         WriteBytes(registryFile, text);

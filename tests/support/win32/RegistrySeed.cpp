@@ -24,20 +24,30 @@ void DeleteFromView(const std::string& subKey, RegistryView view) {
     ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), ViewFlag(view), 0);
 }
 
-}  // namespace
-
-void SeedLocalMachineString32(const std::string& subKey, const std::string& name,
-                              const std::string& value) {
+// One value of the given type and bytes in the 32-bit view.
+void SeedValue32(const std::string& subKey, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
     HKEY key = nullptr;
     LONG rc = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, 0,
                                 KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
     if (rc != ERROR_SUCCESS)
         throw std::runtime_error("cannot create HKLM\\" + subKey + " (error " + std::to_string(rc) + ")");
-    rc = ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>(value.size() + 1));
+    rc = ::RegSetValueExA(key, name.c_str(), 0, type, data, size);
     ::RegCloseKey(key);
     if (rc != ERROR_SUCCESS)
         throw std::runtime_error("cannot write " + name + " (error " + std::to_string(rc) + ")");
+}
+
+}  // namespace
+
+void SeedLocalMachineString32(const std::string& subKey, const std::string& name,
+                              const std::string& value) {
+    SeedValue32(subKey, name, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                static_cast<DWORD>(value.size() + 1));
+}
+
+void SeedLocalMachineDword32(const std::string& subKey, const std::string& name, unsigned long value) {
+    const DWORD number = static_cast<DWORD>(value);
+    SeedValue32(subKey, name, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
 }
 
 std::optional<std::string> ReadLocalMachineString(const std::string& subKey,
