@@ -198,17 +198,46 @@ TEST_F(Remover, RefusalsLeaveTheGameAsItWas) {
     }
 }
 
-TEST_F(Remover, GameNotInstalledEndsAtOnceAndWritesNoRegistry) {
-    const Bytes other = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Elsewhere]\r\n\"Installpath\"=\"/nowhere\"\r\n\r\n";
-    WriteBytes(registry, other);
+// The registry's two refusals close the run at once; the remover writes
+// nothing to the registry, nor anywhere else.
+TEST_F(Remover, GameNotFoundEndsAtOnceAndWritesNothing) {
+    const std::pair<Bytes, std::string> cases[] = {
+        {"REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Elsewhere]\r\n\"Installpath\"=\"/nowhere\"\r\n\r\n",
+         "\n***\tERROR: Gravelmax not installed!\n"},
+        {"REGEDIT4\r\n\r\n[" + std::string(kGameKey) + "]\r\n\"Installpath\"=\"\"\r\n\r\n",
+         "\n***\tERROR: Gravelmax's folder in the registry can't be used!\n"},
+    };
     WriteSkin(kCar, kSkin, "red line");
-    const Bytes cfg = JoinSections({Section(0, CarKeys(kCar, "Red Line", "red_line"))});
-    WriteVehicleCfg(cfg);
+    WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Red Line", "red_line"))}));
+    for (const auto& [registryText, error] : cases) {
+        SCOPED_TRACE(error);
+        WriteBytes(registry, registryText);
+        const auto before = ScratchTree();
+
+        RunResult r = Remove();
+        EXPECT_EQ(r.output, Banner(r.output, kRemoverTitle) + error + "\n");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(ChangedSince(before), std::set<std::string>{});
+    }
+}
+
+// A Skin.cfg naming a folder outside the car is refused before anything is
+// looked at, even when Vehicle.cfg lists that folder (a hand edit): the
+// skin files it would reach stay.
+TEST_F(Remover, HostileSkinFolderDeletesNothing) {
+    const std::string escape = "..\\..\\..\\..\\..\\outside";  // from the skin folder up to the scratch root
+    WriteSkin(kCar, kSkin, escape);
+    WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Red Line", escape))}));
+    PlaceSkinFiles("Big_Truck", "blue");  // the car's folders exist, so the way up is open
+    fs::create_directories(root / "outside");
+    for (const char* f : kSkinFiles) WriteBytes(root / "outside" / f, "not the game's");
+    const auto before = ScratchTree();
 
     RunResult r = Remove();
-    EXPECT_EQ(r.output, Banner(r.output, kRemoverTitle) + "\n***\tERROR: Gravelmax not installed!\n\n");
-    ExpectRemoverEnd(r, other);
-    EXPECT_EQ(VehicleCfg(), cfg);
+    EXPECT_EQ(r.output, Banner(r.output, kRemoverTitle) + "SkinFile:\t'Skin.cfg'" +
+                            "\n\n***\tERROR: 'SkinDirName' key in Skin.cfg skin file is not a valid folder name!\n");
+    EXPECT_EQ(r.exitCode, kFatalExitCode);
+    EXPECT_EQ(ChangedSince(before), std::set<std::string>{});
 }
 
 // The installer's early ends: exit code -1, nothing written anywhere.
