@@ -1,5 +1,5 @@
 // The platform layer: everything that differs between Windows and other hosts.
-// One implementation file per platform provides these; the file core, the
+// The files of fs/platform/<host>/ provide these; the file core, the
 // archives and the host helpers call nothing else of the host.
 //
 // Paths given here use "\" between folders, as the file layer builds them.
