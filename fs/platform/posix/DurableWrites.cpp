@@ -1,7 +1,8 @@
 // Durable writes on hosts other than Windows: a stream's bytes put on the
 // disk itself (fsync), and a file replaced by another in one rename, the
 // folder's list of names put on the disk after it. rename replaces what
-// stands at the target's name, a symbolic link itself rather than its target.
+// stands at the target's name, a symbolic link itself rather than its target;
+// a read-only target (HostFiles.h) is refused, as Windows refuses it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ void SyncFolderOf(const std::string& path) {
 bool ReplaceHostFile(const char* tempPath, const char* path) {
     const std::string from = ResolveHostPath(tempPath);
     const std::string to = ResolveHostPath(path);
+    if (IsReadOnlyFile(to)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     SyncFolderOf(to);
     return true;

@@ -6,8 +6,9 @@
 //    exists in any case, as whatever kind of entry (a symbolic link
 //    included), is ERROR_ALREADY_EXISTS and stays as it is.
 //  - DeleteFileA removes one entry that is not a folder (a folder, or a link
-//    to one, is ERROR_ACCESS_DENIED). A symbolic link is removed itself, never
-//    what it points at. Neither call opens what it names, so neither waits
+//    to one, is ERROR_ACCESS_DENIED, and so is a read-only file, as Windows
+//    has it; see HostFiles.h). A symbolic link is removed itself, never what
+//    it points at. Neither call opens what it names, so neither waits
 //    on a FIFO or a device.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +52,8 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
 BOOL DeleteFileA(LPCSTR path) {
     if (path == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
     std::string host = ResolveHostPath(path);
-    if (IsFolder(host)) return FailWith(ERROR_ACCESS_DENIED);  // folders are not files
+    // Folders are not files; a read-only file stays.
+    if (IsFolder(host) || IsReadOnlyFile(host)) return FailWith(ERROR_ACCESS_DENIED);
     if (::unlink(host.c_str()) != 0) {
         int err = errno;
         if (err == ENOENT) {

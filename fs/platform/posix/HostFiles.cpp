@@ -21,6 +21,9 @@
 //    link), is taken out of the folder and a new plain file takes its place;
 //    what it pointed at stays untouched. A write-open empties the file only
 //    after it proved to be a plain file of its own.
+//  - A plain file with no write permission for anyone is read-only, as a
+//    file with the read-only attribute is on Windows, for root as well: a
+//    write-open fails and leaves it as it is.
 //  - A write past a file size limit fails with an error, as it does on
 //    Windows, instead of ending the process with SIGXFSZ halfway through.
 #include "HostFiles.h"
@@ -88,6 +91,8 @@ int OpenPlain(const char* path, bool write) {
                 if (::unlink(path) != 0) return -1;
             } else if (!S_ISREG(st.st_mode)) {
                 return Fail(-1, NotAFile(st.st_mode));
+            } else if ((st.st_mode & 0222) == 0) {
+                return Fail(-1, EACCES);
             }
         }
     } else if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -147,6 +152,11 @@ std::string ResolveHostPath(const char* path) {
         while (*p == '/') ++p;
     }
     return out;
+}
+
+bool IsReadOnlyFile(const std::string& hostPath) {
+    struct stat st;
+    return ::lstat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 std::FILE* OpenRegularFile(const std::string& hostPath, const char* mode) {

@@ -9,6 +9,12 @@
 // between folders, names in any case of A to Z).
 std::string ResolveHostPath(const char* path);
 
+// True when a plain file stands at the host path (not through a link) and
+// has no write permission for anyone: the read-only attribute of Windows,
+// which holds for an administrator too. Such a file is not written over,
+// replaced or deleted.
+bool IsReadOnlyFile(const std::string& hostPath);
+
 // Opens the file at a host path, taken as it is (no case matching), under the
 // file policy: regular files only, never blocking, and a write never through
 // a link. mode is "rb" or "wb". Null with errno set when it cannot be opened.

@@ -1,6 +1,6 @@
 // Durable writes on a POSIX host: a symbolic link at the target is replaced
-// as a link, and a write that fell short (under a file size limit) makes
-// SyncToDisk fail.
+// as a link, a read-only target is not replaced, and a write that fell short
+// (under a file size limit) makes SyncToDisk fail.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -23,6 +23,17 @@ TEST_F(DurableWritePosix, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::is_symlink(Path("Vehicle.cfg")));
     EXPECT_EQ(Contents("Vehicle.cfg"), "new");
     EXPECT_EQ(testsupport::ReadBytes(elsewhere / "real.cfg"), "outside");
+}
+
+// A read-only target (no write permission for anyone) is refused, also for
+// root, as Windows refuses to replace a file with the read-only attribute.
+TEST_F(DurableWritePosix, AReadOnlyTargetIsNotReplaced) {
+    Write("Vehicle.cfg", "old");
+    fs::permissions(Path("Vehicle.cfg"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Write("vehicle.new", "new");
+    EXPECT_FALSE(ReplaceFile("vehicle.new", "Vehicle.cfg"));
+    EXPECT_EQ(Contents("Vehicle.cfg"), "old");
+    EXPECT_EQ(Contents("vehicle.new"), "new");
 }
 
 // The limit holds for this process only while the test runs; a write past it

@@ -1,7 +1,8 @@
 // What an open takes on a POSIX host, for each kind of thing that can stand
 // at a name in a hostile folder: only plain files open; a read follows a
 // symbolic link to a plain file, anything else goes on to the archives; a
-// write never goes through a link, and never opens a FIFO, socket or device.
+// write never goes through a link, never opens a FIFO, socket or device, and
+// leaves a read-only file as it is.
 // No open waits: the whole test runs under an alarm.
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -84,6 +85,13 @@ TEST_F(FilePolicy, OnlyPlainFilesOpenAndWritesNeverGoThroughALink) {
         {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, "packed", false, Kind::Fifo},
         {"socket", [](const fs::path& p) { MakeSocket(p); }, "packed", false, Kind::Socket},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, "packed", false, Kind::Folder},
+        // No write permission for anyone: read-only, also for root.
+        {"read-only",
+         [](const fs::path& p) {
+             WriteBytes(p, "read-only");
+             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "read-only", false, Kind::Plain},
     };
     ArchiveBuilder archive;
     for (const Case& c : cases) archive.Add(c.name, "packed");
@@ -107,6 +115,9 @@ TEST_F(FilePolicy, OnlyPlainFilesOpenAndWritesNeverGoThroughALink) {
         } else {
             EXPECT_EQ(h, nullptr);
             EXPECT_EQ(KindAt(c.name), c.afterRefusal);
+            if (c.afterRefusal == Kind::Plain) {
+                EXPECT_EQ(Contents(c.name), c.read);
+            }
         }
         // Whatever the name pointed at is untouched.
         EXPECT_EQ(ReadBytes(target), "outside");

@@ -2,7 +2,8 @@
 // opens what it names, so a FIFO never makes them wait, and neither goes
 // through a symbolic link. CreateDirectoryA leaves an entry of the name as it
 // is (a link to a folder included); DeleteFileA takes out a link itself,
-// never what it points at, and refuses a folder or a link to one.
+// never what it points at, and refuses a folder, a link to one and a
+// read-only file, as Windows does.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -42,6 +43,12 @@ TEST(LinksAndFifos, FolderAndDeletionCallsNeverGoThroughThem) {
         {"delete a link to a folder", [&](const fs::path& p) { fs::create_directory_symlink(elsewhere / "folder", p); },
          false, 0, ERROR_ACCESS_DENIED, true},
         {"delete a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }, false, 1, 0, false},
+        {"delete a read-only file",
+         [](const fs::path& p) {
+             testsupport::WriteBytes(p, "kept");
+             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         false, 0, ERROR_ACCESS_DENIED, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -257,7 +257,7 @@ LONG Save(const std::string& path, bool isDefault, const File& file) {
     }
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 ||
+    if (exists && (!S_ISREG(st.st_mode) || IsReadOnlyFile(target) ||
                    ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
         return ERROR_ACCESS_DENIED;
     if (isDefault) {
