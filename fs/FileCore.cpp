@@ -137,7 +137,9 @@ void ToBackSlashes(char* text) {
 
 // The CRC runs eight bytes a step, with the letters folded eight at a time:
 // registration hashes every name of every archive, hundreds of thousands of
-// them. The result is the same as one byte at a time.
+// them. The result is the same as one byte at a time. Turning a to z into
+// A to Z belongs to the hash's own definition (its values are fixed by it);
+// names are compared with FoldAZ.
 std::uint32_t NameHashBounded(const char* text, std::size_t maxLength) {
     std::size_t length;
     if (maxLength == SIZE_MAX) {

@@ -28,10 +28,10 @@
 //    Windows, instead of ending the process with SIGXFSZ halfway through.
 #include "HostFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <dirent.h>
 
 #include <cerrno>
 #include <csignal>
