@@ -311,18 +311,21 @@ TEST_F(HostHelpers, RemoveFile) {
 
 TEST_F(HostHelpers, RemoveFileRefusesANameLongerThan255) {
     // The first 255 characters of the long name name another file: cutting
-    // the name would delete that one.
+    // the name would delete that one. Neither is touched.
     fs::create_directory(scratch / "d");
     const std::string shortName = "d/" + std::string(253, 'n');  // 255 characters
-    const std::string longName = "d/" + std::string(255, 'n');   // 257 characters
     WorkingDir in(scratch.path());
-    for (const std::string& name : {shortName, longName}) {
-        std::ofstream(name) << "x";
-        if (!testsupport::FileExists(name)) GTEST_SKIP() << "this host holds no name of " << name.size();
+    for (std::size_t length : {256, 257}) {
+        SCOPED_TRACE(length);
+        const std::string longName = shortName + std::string(length - shortName.size(), 'n');
+        for (const std::string& name : {shortName, longName}) {
+            std::ofstream(name) << "x";
+            if (!testsupport::FileExists(name)) GTEST_SKIP() << "this host holds no name of " << name.size();
+        }
+        RemoveFile(longName.c_str());
+        EXPECT_TRUE(testsupport::FileExists(shortName));
+        EXPECT_TRUE(testsupport::FileExists(longName));
     }
-    RemoveFile(longName.c_str());
-    EXPECT_TRUE(testsupport::FileExists(shortName));
-    EXPECT_TRUE(testsupport::FileExists(longName));
 }
 
 // What the skin remover asks of a deletion: whether no file is left at the

@@ -335,29 +335,22 @@ TEST_F(Remover, UndeletableFileIsReported) {
     EXPECT_EQ(left.count("Car/Big_Truck/Multi/txt/"), 1u);
 }
 
-// A file the host itself refuses to delete: read-only on Windows, in a
-// write-protected folder on POSIX (where only a user without the right to
-// override it sees the refusal).
-TEST_F(Remover, FileTheHostRefusesToDeleteIsReported) {
+// A read-only skin file is never deleted (on Windows by the host, on POSIX by
+// the file layer's own rule, which holds for an administrator too).
+TEST_F(Remover, ReadOnlyFileIsReportedAndKept) {
     ListedAndInPlace("Red Line", "red_line");
     const fs::path multi = SkinFolder("Big_Truck", "red_line", false);
     fs::remove(multi / "t9.tex");
     fs::remove(multi / "t10.tex");
-    WriteBytes(multi / "probe", "");
     const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    for (const fs::path& p : {multi / "t11.tex", multi / "probe", multi})
-        fs::permissions(p, writable, fs::perm_options::remove);
-    struct Restore {
-        fs::path folder;
+    fs::permissions(multi / "t11.tex", writable, fs::perm_options::remove);
+    struct Restore {  // so the scratch folder can go
+        fs::path file;
         ~Restore() {
             std::error_code ec;
-            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-            for (const char* f : {"t11.tex", "probe"})
-                fs::permissions(folder / f, fs::perms::owner_write, fs::perm_options::add, ec);
+            fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
         }
-    } restore{multi};
-    std::error_code ec;
-    if (fs::remove(multi / "probe", ec)) GTEST_SKIP() << "this user may delete protected files";
+    } restore{multi / "t11.tex"};
 
     RunResult r = Remove();
     EXPECT_EQ(r.output,

@@ -1,10 +1,10 @@
 // The Windows calls the host helpers are written over, as this host provides
 // them: our own declarations, kept to what the helpers and the stand-in need.
-// PlatformPosix.cpp implements them.
+// FileCalls.cpp and registry/RegistryCalls.cpp implement them.
 //
 // Registry: one root, HKEY_LOCAL_MACHINE, kept in a text file in the REGEDIT4
-// format (see PlatformPosix.cpp for where the file is and how it is read and
-// written). There is one view of the registry, so KEY_WOW64_32KEY is accepted
+// format (see registry/RegFile.cpp for where the file is and how it is read
+// and written). There is one view of the registry, so KEY_WOW64_32KEY is accepted
 // and changes nothing.
 //
 // Files: CreateDirectoryA, DeleteFileA, RemoveDirectoryA and GetFileAttributesA
