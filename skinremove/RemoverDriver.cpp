@@ -1,5 +1,6 @@
 #include "RemoverDriver.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "DriverSteps.h"
@@ -39,8 +40,8 @@ bool TakeOutSkin(SkinLists& lists) {
 // Takes the lock of the game's Cfg folder, waiting for another run on the
 // same game to end. False (its line printed) while another run still holds
 // it. A lock that cannot be taken at all (the Cfg folder could not be made)
-// lets the run go on: nothing of the game can be read or written there, and
-// the steps that follow say so.
+// lets the run go on: no configuration can be written into a Cfg folder
+// that is not there, and the steps that follow say what is missing.
 bool LockGame(FolderLock*& lock) {
     char cfgFolder[STATE_PATH_SIZE];
     FormatPath(cfgFolder, sizeof cfgFolder, "%s\\Cfg", InstallPath);
