@@ -56,8 +56,6 @@ std::uint64_t UpperAZ8(std::uint64_t w) {
     return w - (lower >> 2);  // 0x20 off each lower-case letter
 }
 
-unsigned char FoldAZ(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 0x20 : c; }
-
 // The stored name (cut at its 128-byte field when it has no terminator there)
 // against the lookup name, with A to Z folded.
 bool ArchiveNameEquals(const char* stored, const char* wanted, std::size_t wantedLength) {
@@ -67,9 +65,7 @@ bool ArchiveNameEquals(const char* stored, const char* wanted, std::size_t wante
             std::memchr(stored, 0, sizeof(ArchiveEntry::name)) != nullptr)
             return false;
     }
-    for (std::size_t i = 0; i < wantedLength; ++i)
-        if (FoldAZ(static_cast<unsigned char>(stored[i])) != FoldAZ(static_cast<unsigned char>(wanted[i])))
-            return false;
+    if (!EqualFoldAZ(stored, wanted, wantedLength)) return false;
     return wantedLength == sizeof(ArchiveEntry::name) || stored[wantedLength] == '\0';
 }
 
@@ -141,7 +137,9 @@ void ToBackSlashes(char* text) {
 
 // The CRC runs eight bytes a step, with the letters folded eight at a time:
 // registration hashes every name of every archive, hundreds of thousands of
-// them. The result is the same as one byte at a time.
+// them. The result is the same as one byte at a time. Turning a to z into
+// A to Z belongs to the hash's own definition (its values are fixed by it);
+// names are compared with FoldAZ.
 std::uint32_t NameHashBounded(const char* text, std::size_t maxLength) {
     std::size_t length;
     if (maxLength == SIZE_MAX) {
@@ -170,13 +168,6 @@ std::uint32_t NameHashBounded(const char* text, std::size_t maxLength) {
 std::uint32_t NameHash(const char* text) { return NameHashBounded(text, SIZE_MAX); }
 
 // --- Handles ----------------------------------------------------------------
-
-bool EqualFoldAZ(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (FoldAZ(static_cast<unsigned char>(*a)) != FoldAZ(static_cast<unsigned char>(*b))) return false;
-        if (*a == '\0') return true;
-    }
-}
 
 void FileHandle::PutString(const char* text) {
     IsOpen();

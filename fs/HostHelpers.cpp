@@ -53,23 +53,51 @@ void MakeDirectory(const char* path) {
     CreateDirectoryA(path, nullptr);  // an existing folder or any failure passes in silence
 }
 
-void RemoveFile(const char* name) {
-    if (name == nullptr || name[0] == '\0') {
-        DebugLog("---\tFILE_SYSTEM: DELETEFILE NO FILENAME\n");
-        return;
-    }
-    // A name longer than the 255 characters of the name buffer is refused:
-    // cutting it could name, and delete, another file.
-    if (std::strlen(name) >= FS_NAME_SIZE) {
-        DebugLog("---\tDELETE_FILE: NAME TOO LONG: %s\n", name);
-        return;
-    }
-    char path[FS_NAME_SIZE] = {};
+namespace {
+
+// A file or folder name as the host calls take it: at most 255 characters,
+// "/" turned into "\". False for none, an empty name or a longer one, which
+// is refused rather than cut (cut, it could name another file).
+bool HostName(const char* name, char (&path)[FS_NAME_SIZE]) {
+    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= FS_NAME_SIZE) return false;
     std::strcpy(path, name);
     ToBackSlashes(path);
+    return true;
+}
+
+}  // namespace
+
+void RemoveFile(const char* name) {
+    char path[FS_NAME_SIZE] = {};
+    if (!HostName(name, path)) {
+        if (name == nullptr || name[0] == '\0') DebugLog("---\tFILE_SYSTEM: DELETEFILE NO FILENAME\n");
+        else DebugLog("---\tDELETE_FILE: NAME TOO LONG: %s\n", name);
+        return;
+    }
     if (!DeleteFileA(path)) {
         DebugLog("---\tDELETE_FILE: %s error code: %d\n", name, static_cast<int>(GetLastError()));
     }
+}
+
+bool RemoveFileIfThere(const char* name) {
+    char path[FS_NAME_SIZE] = {};
+    if (!HostName(name, path)) return false;
+    if (DeleteFileA(path)) return true;
+    // Nothing at the name, or not even its folder: nothing left to delete.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool IsLink(const char* path) {
+    char host[FS_NAME_SIZE] = {};
+    if (!HostName(path, host)) return false;
+    const DWORD attributes = GetFileAttributesA(host);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+void RemoveEmptyFolder(const char* path) {
+    char host[FS_NAME_SIZE] = {};
+    if (HostName(path, host)) RemoveDirectoryA(host);  // one holding anything stays, in silence
 }
 
 FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld) {

@@ -21,6 +21,17 @@
 //  - RemoveFile: deletes one file; "/" in the name counts as "\". Failures go
 //    to the debug log only. Names are at most 255 characters; a longer one is
 //    refused rather than cut, so it never deletes a different file.
+//  - RemoveFileIfThere: deletes one file as RemoveFile does and tells the
+//    outcome: true when no file is left at the name (deleted, or none was
+//    there, nor its folder); false when something stands there that could
+//    not be deleted: a folder, a file the host refuses to let go, or a name
+//    of more than 255 characters (which the file layer never names).
+//  - IsLink: true when the last name of the path is a symbolic link (on
+//    Windows any reparse point: a folder link, a junction); false for a plain
+//    file or folder and when nothing is there.
+//  - RemoveEmptyFolder: removes one folder when it is empty; a folder holding
+//    anything, a file, a link's target and a missing name all stay as they
+//    are, in silence. Paths of these three as for RemoveFile.
 //  - LockFolder: takes the lock tied to a folder that one process at a time
 //    may hold, waiting up to waitMs milliseconds for another holder to let
 //    go; none when it is still held then (stillHeld true), or at once when
@@ -40,6 +51,9 @@ bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, ch
 void WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);
 void MakeDirectory(const char* path);
 void RemoveFile(const char* name);
+bool RemoveFileIfThere(const char* name);
+bool IsLink(const char* path);
+void RemoveEmptyFolder(const char* path);
 
 struct HostFolderLock;
 using FolderLock = HostFolderLock;

@@ -2,7 +2,6 @@
 // the process; the rules are stated in FuzzSupport.h.
 #include "FuzzSupport.h"
 
-#include <sanitizer/lsan_interface.h>
 #include <stdlib.h>
 
 #include <cstdarg>
@@ -12,9 +11,20 @@
 #include <fstream>
 #include <iterator>
 
+// The leak checker's switches, present where a sanitizer is linked in (the
+// fuzz build, the sanitize preset); elsewhere there is no leak check to
+// switch, and the weak references stay null.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace fuzzsupport {
 
 namespace {
+
+void LeakCheck(bool on) {
+    if (on && __lsan_enable != nullptr) __lsan_enable();
+    if (!on && __lsan_disable != nullptr) __lsan_disable();
+}
 
 std::filesystem::path scratch;
 
@@ -79,16 +89,16 @@ void ExpectFatalEnd(const char* what, const std::function<void()>& body) {
     // What the fatal path allocates would be freed by the end of the process:
     // the leak check ignores it, as it would after a real exit.
     ++catchingFatalEnds;
-    __lsan_disable();
+    LeakCheck(false);
     try {
         body();
     } catch (const FatalEnd& end) {
-        __lsan_enable();
+        LeakCheck(true);
         --catchingFatalEnds;
         if (end.status != -1) Fail("%s: the process ended with exit code %d instead of -1", what, end.status);
         return;
     }
-    __lsan_enable();
+    LeakCheck(true);
     --catchingFatalEnds;
     Fail("%s: returned normally, but the rules say the process ends", what);
 }

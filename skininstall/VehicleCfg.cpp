@@ -286,8 +286,8 @@ RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch) {
     return outcome == 0 ? RewriteOutcome::NoCarMatched : RewriteOutcome::Replaced;
 }
 
-bool UpdateVehicleCfg() {
-    switch (RewriteVehicleCfg(AddSkin, true)) {
+bool ReportRewrite(RewriteOutcome outcome) {
+    switch (outcome) {
     case RewriteOutcome::Replaced:
         std::printf("Cfg:\t\t'Vehicle.cfg' updated.\n");
         return true;
@@ -299,6 +299,8 @@ bool UpdateVehicleCfg() {
     }
     return false;
 }
+
+bool UpdateVehicleCfg() { return ReportRewrite(RewriteVehicleCfg(AddSkin, true)); }
 
 // The backup copied back whole over the live configuration, which stays
 // as it stands (with the skin) when that fails.

@@ -60,6 +60,11 @@ enum class RewriteOutcome {
 // installer's rule); otherwise nothing is written but "vehicle.tmp".
 RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch);
 
+// The rewrite's closing line, the same for every change: "updated" when the
+// configuration was replaced, "car not found" (with CarName) when no car
+// matched; a failure has printed its own. True when replaced.
+bool ReportRewrite(RewriteOutcome outcome);
+
 bool UpdateVehicleCfg();
 void CopyCfgKey(FileHandle* temp, const char* key);
 void RestoreVehicleCfg();

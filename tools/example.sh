@@ -43,8 +43,9 @@ echo "=== texsplit in $skin"
 echo "=== texture files after texsplit"
 (cd "$skin" && ls -l -- *.tga)
 
-# --- Skin installer ----------------------------------------------------------------
-# An example game folder and registry under "$run", then skininstall in "$skin".
+# --- Skin installer and remover -------------------------------------------------------
+# An example game folder and registry under "$run", then skininstall in "$skin",
+# and skinremove there to take the skin out again.
 "$root/tools/example-install.sh" "$bin" "$run" "$skin"
 
 echo "=== example run finished: $skin"

@@ -1,5 +1,5 @@
 // The platform layer: everything that differs between Windows and other hosts.
-// One implementation file per platform provides these; the file core, the
+// The files of fs/platform/<host>/ provide these; the file core, the
 // archives and the host helpers call nothing else of the host.
 //
 // Paths given here use "\" between folders, as the file layer builds them.
@@ -14,7 +14,9 @@
 #include <cstdio>
 
 // Opens a host stream for the path in the given stdio mode ("rb" or "wb").
-// Returns null when the file cannot be opened.
+// Returns null when the file cannot be opened. Where the host is not Windows,
+// only a plain file opens, an open never waits (on a FIFO, say) and a write
+// never goes through a link (posix/HostFiles.cpp); Windows opens as it does.
 std::FILE* OpenHostFile(const char* path, const char* mode);
 
 // A hint that the size bytes at data, freshly allocated, are about to be

@@ -109,6 +109,23 @@ TEST_F(ArchiveTest, NamesDifferingOnlyInCaseFindTheEarlierOne) {
     EXPECT_EQ(OpenedText("DATA\\FILE.TXT"), "first");
 }
 
+// Every letter folds, both ways, in the hash and in the name comparison; the
+// bytes next to the letters and bytes from 0x80 up do not.
+TEST_F(ArchiveTest, EveryLetterFolds) {
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+    Register("game.cod", ArchiveBuilder()
+                             .Add("Dir/" + upper, "upper")
+                             .Add("dir/" + lower + "2", "lower")
+                             .Add("x@[\xc9", "edges"));
+    EXPECT_EQ(OpenedText(("DIR/" + lower).c_str()), "upper");
+    EXPECT_EQ(OpenedText(("dir\\" + upper + "2").c_str()), "lower");
+    EXPECT_EQ(OpenedText("X@[\xc9"), "edges");
+    for (const char* other : {"x`[\xc9", "x@{\xc9", "x@[\xe9"}) {
+        EXPECT_EQ(OpenedText(other), "<none>") << other;
+    }
+}
+
 TEST_F(ArchiveTest, EqualHashWithAnotherNameIsPassedOver) {
     // Two names whose hashes collide: the lookup must compare the names too.
     ASSERT_EQ(NameHash("bxo9xl.tex"), NameHash("cdatba.tex"));
@@ -160,9 +177,13 @@ TEST_F(ArchiveTest, RegistrationAfterCloseStartsAtSlotZero) {
 
 TEST_F(ArchiveTest, PathOf256CharactersIsSkipped) {
     std::string longPath = std::string(100, 'd') + "/" + std::string(155, 'a');
+    ASSERT_EQ(longPath.size(), 256u);
     std::filesystem::create_directory(Path(std::string(100, 'd')));
+    // Both the archive of the whole name and the one of its first 255
+    // characters exist: neither may be taken.
     ArchiveBuilder().Add("x", "x").WriteTo(Path(longPath.substr(0, 255)));
-    RegisterFFF(longPath.c_str());  // cut to 255 it would name the archive above
+    ArchiveBuilder().Add("x", "x").WriteTo(Path(longPath));
+    RegisterFFF(longPath.c_str());
     EXPECT_EQ(Archives.count, 0);
 }
 

@@ -189,6 +189,23 @@ TEST_F(PackedFileTest, CloseTwiceIsHarmless) {
     CloseFile(again);
 }
 
+// An entry of 2 GiB or more: its size does not fit the handle's 32 bits, so
+// GetSize gives -1 rather than a negative or wrapped size. Sizes below stay.
+TEST_F(FsTest, EntryOfTwoGibOrMoreHasSizeMinusOne) {
+    Register("game.cod", ArchiveBuilder()
+                             .AddRecord("below.bin", 28, 0x7FFFFFFFu)
+                             .AddRecord("two-gib.bin", 28, 0x80000000u)
+                             .AddRecord("largest.bin", 28, 0xFFFFFFFFu));
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"below.bin", 0x7FFFFFFF}, {"two-gib.bin", -1}, {"largest.bin", -1}};
+    for (const auto& [name, size] : cases) {
+        SCOPED_TRACE(name);
+        FileHandle* h = OpenFile(name, FS_READ);
+        EXPECT_EQ(h->GetSize(), size);
+        CloseFile(h);
+    }
+}
+
 // --- DiskFile --------------------------------------------------------------------
 
 using DiskFileTest = FsTest;
@@ -314,6 +331,24 @@ TEST_F(DiskFileTest, DiskLookupFoldsCase) {
     for (const auto& e : std::filesystem::directory_iterator(Path("Cfg"))) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"New.Tmp", "Vehicle.cfg"}));
+}
+
+// Every letter folds, both ways, in folder and file names; the bytes next to
+// the letters ("@", "[", "`", "{") do not.
+TEST_F(DiskFileTest, EveryLetterFoldsOnDisk) {
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz";
+    std::filesystem::create_directory(Path(upper));
+    std::filesystem::create_directory(Path(lower + "2"));
+    Write(upper + "/" + upper + ".txt", "upper");
+    Write(lower + "2/" + lower + ".txt", "lower");
+    Write("x@[.txt", "edges");
+    EXPECT_EQ(OpenedText((lower + "\\" + lower + ".TXT").c_str()), "upper");
+    EXPECT_EQ(OpenedText((upper + "2/" + upper + ".txt").c_str()), "lower");
+    EXPECT_EQ(OpenedText("X@[.txt"), "edges");
+    for (const char* other : {"x`[.txt", "x@{.txt"}) {
+        EXPECT_EQ(OpenedText(other), "<none>") << other;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "FileCore.h"
 
@@ -19,6 +20,21 @@ TEST(NameHash, KnownVectors) {
 
 TEST(NameHash, HighBytesAreNotFolded) {
     EXPECT_NE(NameHash("\xe9"), NameHash("\xc9"));
+}
+
+// Each letter alone (the byte-wise step) and eight times over (the step of
+// eight bytes) hashes the same in both cases; its neighbours do not fold.
+TEST(NameHash, EveryLetterFoldsAndNothingElse) {
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const char upper = static_cast<char>(c - 0x20);
+        for (std::size_t n : {std::size_t{1}, std::size_t{8}}) {
+            EXPECT_EQ(NameHash(std::string(n, c).c_str()), NameHash(std::string(n, upper).c_str())) << c << " x" << n;
+        }
+    }
+    for (std::size_t n : {std::size_t{1}, std::size_t{8}}) {
+        EXPECT_NE(NameHash(std::string(n, '@').c_str()), NameHash(std::string(n, '`').c_str()));
+        EXPECT_NE(NameHash(std::string(n, '[').c_str()), NameHash(std::string(n, '{').c_str()));
+    }
 }
 
 TEST(Slashes, ConvertInPlaceBothWays) {

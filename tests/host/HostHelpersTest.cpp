@@ -311,18 +311,76 @@ TEST_F(HostHelpers, RemoveFile) {
 
 TEST_F(HostHelpers, RemoveFileRefusesANameLongerThan255) {
     // The first 255 characters of the long name name another file: cutting
-    // the name would delete that one.
+    // the name would delete that one. Neither is touched.
     fs::create_directory(scratch / "d");
     const std::string shortName = "d/" + std::string(253, 'n');  // 255 characters
-    const std::string longName = "d/" + std::string(255, 'n');   // 257 characters
     WorkingDir in(scratch.path());
-    for (const std::string& name : {shortName, longName}) {
-        std::ofstream(name) << "x";
-        if (!testsupport::FileExists(name)) GTEST_SKIP() << "this host holds no name of " << name.size();
+    for (std::size_t length : {256, 257}) {
+        SCOPED_TRACE(length);
+        const std::string longName = shortName + std::string(length - shortName.size(), 'n');
+        for (const std::string& name : {shortName, longName}) {
+            std::ofstream(name) << "x";
+            if (!testsupport::FileExists(name)) GTEST_SKIP() << "this host holds no name of " << name.size();
+        }
+        RemoveFile(longName.c_str());
+        EXPECT_TRUE(testsupport::FileExists(shortName));
+        EXPECT_TRUE(testsupport::FileExists(longName));
     }
-    RemoveFile(longName.c_str());
-    EXPECT_TRUE(testsupport::FileExists(shortName));
-    EXPECT_TRUE(testsupport::FileExists(longName));
+}
+
+// What the skin remover asks of a deletion: whether no file is left at the
+// name. A name over 255 characters cannot be checked, so it is never "gone".
+TEST_F(HostHelpers, RemoveFileIfThere) {
+    const std::string overlong = "d/" + std::string(150, 'n') + "/" + std::string(150, 'n');
+    struct Case {
+        const char* label;
+        std::vector<std::string> before;
+        const char* name;
+        bool gone;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"deleted", {"Skin.cfg", "t9.tex"}, "t9.tex", true, {"Skin.cfg"}},
+        {"another case and a backslash", {"Car/", "Car/T9.TEX"}, "car\\t9.tex", true, {"Car/"}},
+        {"not there", {"Skin.cfg"}, "t9.tex", true, {"Skin.cfg"}},
+        {"its folder not there", {"Skin.cfg"}, "Car\\t9.tex", true, {"Skin.cfg"}},
+        {"a file where its folder should be", {"Car"}, "Car\\t9.tex", true, {"Car"}},
+        {"a folder at the name", {"t9.tex/", "t9.tex/a"}, "t9.tex", false, {"t9.tex/", "t9.tex/a"}},
+        {"a name over 255 characters", {"d/"}, overlong.c_str(), false, {"d/"}},
+        {"empty name", {"Skin.cfg"}, "", false, {"Skin.cfg"}},
+        {"no name", {"Skin.cfg"}, nullptr, false, {"Skin.cfg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool gone = !c.gone;
+        EXPECT_EQ(ListingAfter(c.before, [&] { gone = RemoveFileIfThere(c.name); }), c.after);
+        EXPECT_EQ(gone, c.gone);
+    }
+}
+
+// A folder goes only when empty; nothing here is a link.
+TEST_F(HostHelpers, RemoveEmptyFolderAndIsLink) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> before;
+        const char* path;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"empty folder", {"Car/", "Car/red_line/"}, "Car\\red_line", {"Car/"}},
+        {"another case", {"Car/", "Car/Red_Line/"}, "car/RED_LINE", {"Car/"}},
+        {"holding a file", {"red_line/", "red_line/notes.txt"}, "red_line", {"red_line/", "red_line/notes.txt"}},
+        {"holding a folder", {"red_line/", "red_line/drafts/"}, "red_line", {"red_line/", "red_line/drafts/"}},
+        {"a file", {"red_line"}, "red_line", {"red_line"}},
+        {"missing", {"Car/"}, "Car\\red_line", {"Car/"}},
+        {"empty path", {"Car/"}, "", {"Car/"}},
+        {"no path", {"Car/"}, nullptr, {"Car/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool link = true;
+        EXPECT_EQ(ListingAfter(c.before, [&] { link = IsLink(c.path); }), c.before);
+        EXPECT_FALSE(link);
+        EXPECT_EQ(ListingAfter(c.before, [&] { RemoveEmptyFolder(c.path); }), c.after);
+    }
 }
 
 // The file calls themselves, as the helpers and the installer meet them.

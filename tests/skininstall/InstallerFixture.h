@@ -1,6 +1,7 @@
-// The scratch world of the skin installer's end-to-end tests: a skin folder
-// (the working folder), a game folder and a registry file that names it,
-// with builders for the inputs and the expected console text.
+// The scratch world of the skin installer's end-to-end tests, shared with the
+// skin remover's: a skin folder (the working folder), a game folder and a
+// registry file that names it, with builders for the inputs and the expected
+// console text.
 //
 // The banner's credit line is the program's own; only its frame is checked.
 #pragma once
@@ -78,6 +79,13 @@ inline std::string JoinSections(const std::vector<std::string>& sections) {
     return s;
 }
 
+// A skin list of n items: prefix1,prefix2,...
+inline std::string Items(const std::string& prefix, int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i > 1 ? "," : "") + prefix + std::to_string(i);
+    return s;
+}
+
 inline std::string SkinCfg(const std::string& name, const std::string& skin, const std::string& dir) {
     return "[SKINAPPEND]\r\nName=" + name + "\r\nSkinName=" + skin + "\r\nSkinDirName=" + dir + "\r\n";
 }
@@ -122,9 +130,10 @@ const char* const kGameKey = "HKEY_LOCAL_MACHINE\\Software\\Tarnwick\\Gravelmax"
 const std::string kRule(57, '-');
 const std::string kTitle = "---          Gravelmax Skin Installer v1.0b           ---";
 
-// The banner, with the credit line taken from the program's own output after
-// its frame has been checked.
-inline std::string Banner(const std::string& out) {
+// The banner with the given title line (the installer's by default), with the
+// credit line taken from the program's own output after its frame has been
+// checked.
+inline std::string Banner(const std::string& out, const std::string& title = kTitle) {
     std::string credit;
     std::size_t a = out.find('\n');
     std::size_t b = a == std::string::npos ? a : out.find('\n', a + 1);
@@ -133,7 +142,7 @@ inline std::string Banner(const std::string& out) {
     EXPECT_EQ(credit.size(), 57u) << "credit line: [" << credit << "]";
     EXPECT_EQ(credit.substr(0, 3), "---");
     EXPECT_TRUE(credit.size() >= 3 && credit.substr(credit.size() - 3) == "---");
-    return kRule + "\n" + kTitle + "\n" + credit + "\n" + kRule + "\n\n";
+    return kRule + "\n" + title + "\n" + credit + "\n" + kRule + "\n\n";
 }
 
 inline std::string CopyLines(const std::set<std::string>& missing = {}) {
@@ -206,9 +215,11 @@ protected:
 
     std::optional<std::string> Marker() const { return RegistryValue(registry, kGameKey, "Brisqueval"); }
 
-    // Everything the run prints up to the update's own lines.
-    std::string Head(const std::string& out, const std::string& car, const std::string& skin) const {
-        return Banner(out) + "SkinFile:\t'Skin.cfg'\t( " + car + " / " + skin + " )\n" + "\nGravelmax found:\t'" +
+    // Everything the run prints up to the update's own lines; title: the
+    // banner's title line (the installer's by default).
+    std::string Head(const std::string& out, const std::string& car, const std::string& skin,
+                     const std::string& title = kTitle) const {
+        return Banner(out, title) + "SkinFile:\t'Skin.cfg'\t( " + car + " / " + skin + " )\n" + "\nGravelmax found:\t'" +
                game.string() + "'\n";
     }
 

@@ -219,12 +219,6 @@ struct ListCase {
     std::string newColor = {}, newDirName = {};  // the lists written when added
 };
 
-std::string Items(const std::string& prefix, int n) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += (i > 1 ? "," : "") + prefix + std::to_string(i);
-    return s;
-}
-
 // n items of 255 characters each.
 std::string LongItems(char c, int n) {
     std::string s;

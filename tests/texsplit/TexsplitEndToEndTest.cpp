@@ -12,70 +12,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TexsplitFixture.h"
 
 using namespace testsupport;
+using namespace texsplittest;
 
 namespace {
-
-const char* const kBanner =
-    "---------------------------------------------------------\n"
-    "---     Gravelmax Skin Kit - TGA converter  v1.0      ---\n"
-    "---          Gravelmax Skin Kit developers            ---\n"
-    "---------------------------------------------------------\n\n";
-
-const char* const kNames[] = {"t9", "t10", "t11"};
-
-std::string ProgressLine(const std::string& base) {
-    return "--->\tConvert: " + base + ".tex.big.tga -> " + base + ".tga & " + base + "_op.tga\t";
-}
-
-// The whole console output of a run that converts all three textures.
-std::string SuccessOutput() {
-    std::string out = kBanner;
-    for (const char* n : kNames) out += ProgressLine(n) + "[OK]\n";
-    return out + "\n";
-}
-
-Bytes B(std::initializer_list<int> values) {
-    Bytes b;
-    for (int v : values) b += static_cast<char>(v);
-    return b;
-}
-
-Bytes Repeat(int value, std::size_t count) { return Bytes(count, static_cast<char>(value)); }
-
-// The header fields of a TGA file; the colour-map and origin fields carry
-// odd values by default so that copying them unchanged is checked too.
-struct Tga {
-    int colourMapType = 0;
-    int imageType = 2;
-    int cmapFirst = 0x0201;
-    int cmapLength = 0x0403;
-    int cmapEntrySize = 0x05;
-    int xOrigin = 0x0706;
-    int yOrigin = 0x0908;
-    int width = 0;
-    int height = 0;
-    int depth = 32;
-    int descriptor = 8;
-};
-
-// A TGA file: the 18-byte header, the ID field, then data as given.
-Bytes MakeTga(const Tga& t, const Bytes& id, const Bytes& data) {
-    auto le16 = [](int v) { return B({v & 0xFF, (v >> 8) & 0xFF}); };
-    Bytes out = B({static_cast<int>(id.size()), t.colourMapType, t.imageType});
-    out += le16(t.cmapFirst) + le16(t.cmapLength) + B({t.cmapEntrySize});
-    out += le16(t.xOrigin) + le16(t.yOrigin) + le16(t.width) + le16(t.height);
-    out += B({t.depth, t.descriptor});
-    return out + id + data;
-}
-
-// What each output must hold: the source's header with depth 24, its ID
-// field, then the given pixels.
-Bytes OutputFile(Tga t, const Bytes& id, const Bytes& pixels) {
-    t.depth = 24;
-    return MakeTga(t, id, pixels);
-}
 
 std::set<std::string> FilesIn(const std::filesystem::path& dir) {
     std::set<std::string> names;
@@ -307,30 +249,6 @@ TEST(TexsplitEndToEnd, OutputThatCannotBeCreated) {
         EXPECT_EQ(r.output, std::string(kBanner) + ProgressLine("t9") + "[ERROR]\n***\tERROR: " + b.message + "\n");
         EXPECT_FALSE(FileExists(dir / "t10.tga"));
         EXPECT_FALSE(FileExists(dir / "t10_op.tga"));
-    }
-}
-
-// Bytes that never reach the disk are reported, not passed off as "[OK]".
-// A link to the host's always-full device stands in for a full disk; hosts
-// without one skip the test.
-TEST(TexsplitEndToEnd, FullDiskIsReported) {
-    const std::filesystem::path fullDevice = "/dev/full";
-    if (!std::filesystem::exists(fullDevice)) GTEST_SKIP() << "no always-full device on this host";
-    for (const char* blocked : {"t9.tga", "t9_op.tga"}) {
-        SCOPED_TRACE(blocked);
-        ScratchDir dir;
-        const Bytes good = MakeTga({.width = 4, .height = 4, .depth = 32}, "", Repeat(9, 64));
-        for (const char* n : kNames) WriteBytes(dir / (std::string(n) + ".tex.big.tga"), good);
-        std::error_code ec;
-        std::filesystem::create_symlink(fullDevice, dir / blocked, ec);
-        if (ec) GTEST_SKIP() << "cannot link to " << fullDevice;
-
-        RunResult r = RunProgram(TEXSPLIT_EXE, dir.path());
-
-        EXPECT_EQ(r.exitCode, kFatalExitCode);
-        EXPECT_EQ(r.output, std::string(kBanner) + ProgressLine("t9") + "[ERROR]\n***\tERROR: can't write '" +
-                                blocked + "'!\n");
-        EXPECT_FALSE(FileExists(dir / "t10.tga"));
     }
 }
 

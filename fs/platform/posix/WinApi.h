@@ -1,16 +1,16 @@
 // The Windows calls the host helpers are written over, as this host provides
 // them: our own declarations, kept to what the helpers and the stand-in need.
-// PlatformPosix.cpp implements them.
+// FileCalls.cpp and registry/RegistryCalls.cpp implement them.
 //
 // Registry: one root, HKEY_LOCAL_MACHINE, kept in a text file in the REGEDIT4
-// format (see PlatformPosix.cpp for where the file is and how it is read and
-// written). There is one view of the registry, so KEY_WOW64_32KEY is accepted
+// format (see registry/RegFile.cpp for where the file is and how it is read
+// and written). There is one view of the registry, so KEY_WOW64_32KEY is accepted
 // and changes nothing.
 //
-// Files: CreateDirectoryA and DeleteFileA take paths with "\" or "/" between
-// folders and match each name without regard to the case of A to Z, like the
-// file core's disk access. GetLastError gives the code of the last failed file
-// call.
+// Files: CreateDirectoryA, DeleteFileA, RemoveDirectoryA and GetFileAttributesA
+// take paths with "\" or "/" between folders and match each name without
+// regard to the case of A to Z, like the file core's disk access. GetLastError
+// gives the code of the last failed file call.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +54,11 @@ constexpr LONG ERROR_PATH_NOT_FOUND = 3;
 constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_DIR_NOT_EMPTY = 145;
 constexpr LONG ERROR_BAD_PATHNAME = 161;
 constexpr LONG ERROR_ALREADY_EXISTS = 183;
 constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr LONG ERROR_DIRECTORY = 267;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_BADDB = 1009;
 constexpr LONG ERROR_UNSUPPORTED_TYPE = 1630;
@@ -74,3 +76,12 @@ LONG RegCloseKey(HKEY key);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL DeleteFileA(LPCSTR path);
 DWORD GetLastError();
+
+// What stands at a path, as GetFileAttributesA tells it (the skin remover).
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+
+BOOL RemoveDirectoryA(LPCSTR path);
+DWORD GetFileAttributesA(LPCSTR path);

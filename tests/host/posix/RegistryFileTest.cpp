@@ -3,6 +3,7 @@
 // file the stand-in does not understand is never overwritten.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -248,6 +249,83 @@ TEST_F(RegistryFile, ALinkedFileStaysLinked) {
     WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
     EXPECT_TRUE(fs::is_symlink(registry.file()));
     EXPECT_EQ(ReadBytes(real), kHeader + "\"Brisqueval\"=\"IGEN :)\"\n");
+}
+
+// A write changes the bytes of its own line and nothing else: every other
+// line keeps its line end, LF or CR LF, and a file that ends without one
+// still does where no line is added after it. An added line takes the line
+// end most lines of the file have (on a tie, the header's); a replaced line
+// keeps its own.
+TEST_F(RegistryFile, WritingKeepsEveryLineEnd) {
+    const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Tarnwick\\Gravelmax]";
+    const std::string path = "\"Installpath\"=\"/g\"";
+    const std::string marker = "\"Brisqueval\"=\"IGEN :)\"";
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"LF only", "REGEDIT4\n\n" + key + "\n" + path + "\n", "REGEDIT4\n\n" + key + "\n" + path + "\n" + marker + "\n"},
+        {"CR LF only", "REGEDIT4\r\n\r\n" + key + "\r\n" + path + "\r\n",
+         "REGEDIT4\r\n\r\n" + key + "\r\n" + path + "\r\n" + marker + "\r\n"},
+        {"mostly CR LF", "REGEDIT4\r\n\r\n" + key + "\n" + path + "\r\n; a note\n",
+         "REGEDIT4\r\n\r\n" + key + "\n" + path + "\r\n" + marker + "\r\n; a note\n"},
+        {"mostly LF under a CR LF header", "REGEDIT4\r\n\n" + key + "\n" + path + "\n",
+         "REGEDIT4\r\n\n" + key + "\n" + path + "\n" + marker + "\n"},
+        {"a tie goes to the header's", "REGEDIT4\n\n" + key + "\r\n" + path + "\r\n",
+         "REGEDIT4\n\n" + key + "\r\n" + path + "\r\n" + marker + "\n"},
+        {"continuation lines and a lone CR", "REGEDIT4\n\n" + key + "\n\"Blob\"=hex:01,\\\r\n  02\n; a\rb\r\n",
+         "REGEDIT4\n\n" + key + "\n\"Blob\"=hex:01,\\\r\n  02\n" + marker + "\n; a\rb\r\n"},
+        {"no line end at the end", "REGEDIT4\r\n\r\n" + key + "\r\n" + path,
+         "REGEDIT4\r\n\r\n" + key + "\r\n" + path + "\r\n" + marker + "\r\n"},
+        {"a replaced line keeps its end", "REGEDIT4\n\n" + key + "\n\"Brisqueval\"=\"old\"\r\n" + path + "\n",
+         "REGEDIT4\n\n" + key + "\n" + marker + "\r\n" + path + "\n"},
+        {"a replaced last line keeps having none", "REGEDIT4\n\n" + key + "\n\"Brisqueval\"=\"old\"",
+         "REGEDIT4\n\n" + key + "\n" + marker},
+        {"a new key in a CR LF file", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Other]\r\n\"x\"=\"y\"\r\n",
+         "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Other]\r\n\"x\"=\"y\"\r\n\r\n" + key + "\r\n" + marker + "\r\n"},
+        {"a new key after a last line without an end", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Other]\n\"x\"=\"y\"",
+         "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Other]\n\"x\"=\"y\"\n\n" + key + "\n" + marker + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(c.before);
+        WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+        EXPECT_EQ(Contents(), c.after);
+    }
+}
+
+// A file the user made read-only (no write permission for anyone, which
+// holds for root too) or may not write is left as it is; reads still work.
+TEST_F(RegistryFile, AReadOnlyFileIsLeftAsItIs) {
+    const std::string text = kHeader + "\"Installpath\"=\"/games/gm\"\n";
+    Put(text);
+    fs::permissions(registry.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    WriteRegistryString(HKEY_LOCAL_MACHINE, "Software\\Tarnwick\\New", "Brisqueval", "IGEN :)");
+    EXPECT_EQ(Contents(), text);
+    EXPECT_EQ(fs::status(registry.file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
+    EXPECT_EQ(Read(kGameKey, "Installpath"), "/games/gm");
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Brisqueval", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+}
+
+// A registry file that is a FIFO is no registry file: nothing waits on it,
+// reads find no key, and writes leave it as it is.
+TEST_F(RegistryFile, AFifoIsNeverWaitedOn) {
+    ::alarm(20);  // a read that waits ends the test process
+    ASSERT_EQ(::mkfifo(registry.file().c_str(), 0666), 0);
+    EXPECT_EQ(Read(kGameKey, "Installpath"), std::nullopt);
+    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_TRUE(fs::is_fifo(registry.file()));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
+    ::alarm(0);
 }
 
 // What RegSetValueExA takes: exactly one zero-terminated string, nothing that

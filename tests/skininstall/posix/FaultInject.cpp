@@ -1,8 +1,10 @@
 // A fault injector for end-to-end runs of the built programs: a shared
 // library that the test puts into LD_PRELOAD of the child process. It wraps
-// fopen (and fopen64), the one call through which the file layer and the
-// registry stand-in open their streams, so the program under test is the
-// very binary that ships, unchanged.
+// fopen (and fopen64) and fdopen, the calls through which the file layer and
+// the registry stand-in make their streams (the file layer opens a
+// descriptor itself, checks what it opened, then hands it to fdopen; the
+// name of a descriptor is read from /proc/self/fd), so the program under
+// test is the very binary that ships, unchanged.
 //
 // Rules come from the environment variable SKINKIT_FAULTS, separated by ";":
 //
@@ -218,16 +220,6 @@ int LimitedSeek(void* cookie, off64_t* position, int whence) {
     return 0;
 }
 
-void Forget(int fd);
-
-int LimitedClose(void* cookie) {
-    Limited* s = static_cast<Limited*>(cookie);
-    Forget(s->fd);
-    int result = ::close(s->fd);
-    std::free(s);
-    return result;
-}
-
 // The limited streams open now, with the descriptor of each.
 constexpr int MAX_STREAMS = 16;
 struct OpenStream {
@@ -249,17 +241,19 @@ void Forget(int fd) {
         if (s.stream != nullptr && s.fd == fd) s = {nullptr, -1};
 }
 
-FILE* OpenLimited(const char* path, const char* mode, const Rule& rule, long n) {
-    bool plus = std::strchr(mode, '+') != nullptr;
-    int flags = O_CLOEXEC;
-    if (mode[0] == 'r') flags |= plus ? O_RDWR : O_RDONLY;
-    else if (mode[0] == 'w') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
-    else flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-    int fd = ::open(path, flags, 0666);
-    if (fd < 0) return nullptr;
+int LimitedClose(void* cookie) {
+    Limited* s = static_cast<Limited*>(cookie);
+    Forget(s->fd);
+    int result = ::close(s->fd);
+    std::free(s);
+    return result;
+}
+
+// A limited stream over fd, which it then owns; none (fd left open) when it
+// cannot be made.
+FILE* LimitedStream(int fd, const char* mode, const Rule& rule, long n) {
     Limited* s = static_cast<Limited*>(std::malloc(sizeof(Limited)));
     if (s == nullptr) {
-        ::close(fd);
         errno = ENOMEM;
         return nullptr;
     }
@@ -267,7 +261,6 @@ FILE* OpenLimited(const char* path, const char* mode, const Rule& rule, long n) 
     cookie_io_functions_t io = {LimitedRead, LimitedWrite, LimitedSeek, LimitedClose};
     FILE* f = ::fopencookie(s, mode, io);
     if (f == nullptr) {
-        ::close(fd);
         std::free(s);
         return nullptr;
     }
@@ -276,50 +269,89 @@ FILE* OpenLimited(const char* path, const char* mode, const Rule& rule, long n) 
     return f;
 }
 
-using OpenFn = FILE* (*)(const char*, const char*);
+FILE* OpenLimited(const char* path, const char* mode, const Rule& rule, long n) {
+    bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = O_CLOEXEC;
+    if (mode[0] == 'r') flags |= plus ? O_RDWR : O_RDONLY;
+    else if (mode[0] == 'w') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    else flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    int fd = ::open(path, flags, 0666);
+    if (fd < 0) return nullptr;
+    FILE* f = LimitedStream(fd, mode, rule, n);
+    if (f == nullptr) ::close(fd);
+    return f;
+}
 
-// Applies the rules to one open; the real open when none applies.
-FILE* Open(const char* path, const char* mode, const char* realName) {
+// The rule that decides an open of path in mode, counting the open for every
+// rule of its mode and name; none when no rule applies. n: the open's number.
+const Rule* Choose(const char* path, const char* mode, long& n) {
     ReadRules();
     char kind = 0;
     if (path != nullptr && mode != nullptr) {
         if (mode[0] == 'r') kind = 'r';
         if (mode[0] == 'w' || mode[0] == 'a') kind = 'w';
     }
-    if (kind != 0 && ruleCount > 0) {
-        const char* slash = std::strrchr(path, '/');
-        const char* name = slash ? slash + 1 : path;
-        const Rule* chosen = nullptr;
-        long n = 0;
-        for (int i = 0; i < ruleCount; ++i) {
-            Rule& rule = rules[i];
-            if (rule.mode != kind || !SameFolded(rule.name, name)) continue;
-            ++rule.seen;
-            if (chosen == nullptr && (rule.which == 0 || rule.which == rule.seen)) {
-                chosen = &rule;
-                n = rule.seen;
-            }
-        }
-        if (chosen != nullptr) {
-            if (chosen->deny) {
-                Log(*chosen, n, "denied", -1);
-                errno = EACCES;
-                return nullptr;
-            }
-            return OpenLimited(path, mode, *chosen, n);
+    if (kind == 0 || ruleCount <= 0) return nullptr;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    const Rule* chosen = nullptr;
+    for (int i = 0; i < ruleCount; ++i) {
+        Rule& rule = rules[i];
+        if (rule.mode != kind || !SameFolded(rule.name, name)) continue;
+        ++rule.seen;
+        if (chosen == nullptr && (rule.which == 0 || rule.which == rule.seen)) {
+            chosen = &rule;
+            n = rule.seen;
         }
     }
-    OpenFn real = reinterpret_cast<OpenFn>(::dlsym(RTLD_NEXT, realName));
-    if (real == nullptr) {
-        errno = ENOSYS;
-        return nullptr;
+    if (chosen != nullptr && chosen->deny) {
+        Log(*chosen, n, "denied", -1);
+        errno = EACCES;
     }
-    return real(path, mode);
+    return chosen;
+}
+
+template <typename Fn>
+Fn Real(const char* realName) {
+    Fn real = reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, realName));
+    if (real == nullptr) errno = ENOSYS;
+    return real;
+}
+
+using OpenFn = FILE* (*)(const char*, const char*);
+using FdOpenFn = FILE* (*)(int, const char*);
+
+// Applies the rules to one open; the real open when none applies.
+FILE* Open(const char* path, const char* mode, const char* realName) {
+    long n = 0;
+    if (const Rule* chosen = Choose(path, mode, n))
+        return chosen->deny ? nullptr : OpenLimited(path, mode, *chosen, n);
+    OpenFn real = Real<OpenFn>(realName);
+    return real != nullptr ? real(path, mode) : nullptr;
+}
+
+// The same for a stream made over an open descriptor, named by what it has
+// open. A refused stream leaves fd open, as a failed fdopen does.
+FILE* FdOpen(int fd, const char* mode) {
+    char link[64];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t length = ::readlink(link, path, sizeof path - 1);
+    long n = 0;
+    if (length > 0) {
+        path[length] = '\0';
+        if (const Rule* chosen = Choose(path, mode, n))
+            return chosen->deny ? nullptr : LimitedStream(fd, mode, *chosen, n);
+    }
+    FdOpenFn real = Real<FdOpenFn>("fdopen");
+    return real != nullptr ? real(fd, mode) : nullptr;
 }
 
 }  // namespace
 
 extern "C" FILE* fopen(const char* path, const char* mode) { return Open(path, mode, "fopen"); }
+extern "C" FILE* fopen64(const char* path, const char* mode) { return Open(path, mode, "fopen64"); }
+extern "C" FILE* fdopen(int fd, const char* mode) { return FdOpen(fd, mode); }
 extern "C" int fileno(FILE* stream) {
     for (const OpenStream& s : openStreams)
         if (s.stream != nullptr && s.stream == stream) return s.fd;
@@ -331,4 +363,3 @@ extern "C" int fileno(FILE* stream) {
     }
     return real(stream);
 }
-extern "C" FILE* fopen64(const char* path, const char* mode) { return Open(path, mode, "fopen64"); }

@@ -26,10 +26,7 @@ protected:
     }
 };
 
-// MERGE NOTE: needs the platform layer's policy for links and FIFOs, which
-// comes with another branch; without it these runs write through the links
-// and hang on the FIFOs (each for its 20 s). Drop DISABLED_ once merged.
-TEST_F(InstallerOnPosixFiles, DISABLED_LinksAndFifosInTheFoldersItUses) {
+TEST_F(InstallerOnPosixFiles, LinksAndFifosInTheFoldersItUses) {
     const Bytes victimData = "somebody else's file\r\n";
     const fs::path victim = root / "victim.txt";
     const fs::path target = game / "Car" / "Big_Truck" / "Single" / "txt" / "red_line";

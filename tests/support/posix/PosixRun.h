@@ -13,4 +13,11 @@ RunResult RunProgramWithFileSizeLimit(const std::string& program, const std::fil
                                       const std::vector<std::pair<std::string, std::string>>& env,
                                       std::size_t limitBytes);
 
+// RunProgram with the test fault injector preloaded (the fault_inject
+// library, tests/skininstall/posix/FaultInject.cpp): faults are its rules
+// (SKINKIT_FAULTS), and each fault that fires is noted in log.
+RunResult RunProgramWithFaults(const std::string& program, const std::filesystem::path& workDir,
+                               std::vector<std::pair<std::string, std::string>> env, const std::string& injector,
+                               const std::string& faults, const std::filesystem::path& log);
+
 }  // namespace testsupport

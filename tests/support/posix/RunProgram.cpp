@@ -72,4 +72,18 @@ RunResult RunProgramWithFileSizeLimit(const std::string& program, const std::fil
     return Run(program, workDir, env, {}, static_cast<long long>(limitBytes));
 }
 
+RunResult RunProgramWithFaults(const std::string& program, const std::filesystem::path& workDir,
+                               std::vector<std::pair<std::string, std::string>> env, const std::string& injector,
+                               const std::string& faults, const std::filesystem::path& log) {
+    // The sanitizer's runtime would refuse to come after the preloaded library.
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS"); given != nullptr && given[0] != '\0')
+        asan = std::string(given) + ":" + asan;
+    env.insert(env.end(), {{"LD_PRELOAD", injector},
+                           {"ASAN_OPTIONS", asan},
+                           {"SKINKIT_FAULTS", faults},
+                           {"SKINKIT_FAULT_LOG", log.string()}});
+    return Run(program, workDir, env, {}, -1);
+}
+
 }  // namespace testsupport
