@@ -5,6 +5,7 @@
 // length, so they take no disk space where the host keeps holes (Linux, and
 // Wine on it); they are never read whole here.
 #include <cstdint>
+#include <functional>
 
 #include "InstallerFixture.h"
 
@@ -15,47 +16,43 @@ namespace {
 constexpr std::uintmax_t k2GiB = std::uintmax_t{1} << 31;
 constexpr std::uintmax_t k4GiB = std::uintmax_t{1} << 32;
 
-// A skin file of 2 GiB exactly, or one whose length wraps to 7 in 32 bits:
-// its copies fail, the configuration is put back.
-TEST_F(Installer, SkinFileOf2GiBOrMoreFailsItsCopy) {
+// A skin file of 2 GiB exactly or one whose length wraps to 7 in 32 bits,
+// or an archive entry whose record claims 2 GiB or more (the archive itself
+// is small): the copies of that file fail, the configuration is put back.
+TEST_F(Installer, SkinFileOf2GiBOrMoreFailsItsCopies) {
+    auto entry = [&](std::uint32_t size) {
+        fs::remove(work / "t11.tex");
+        WriteBytes(game / "Game.cod",
+                   ArchiveBuilder().SetHeaderBytes("FFF test archive 1.0").AddRecord("t11.tex", 200, size).Build());
+    };
+    struct Case {
+        const char* label;
+        std::string file;  // the skin file whose copies fail
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a file of 2 GiB", "t10.tex", [&] { fs::resize_file(work / "t10.tex", k2GiB); }},
+        {"a file of 4 GiB and 7 bytes", "t10.tex", [&] { fs::resize_file(work / "t10.tex", k4GiB + 7); }},
+        {"an archive entry of 2 GiB", "t11.tex", [&] { entry(0x80000000u); }},
+        {"an archive entry of 4 GiB less a byte", "t11.tex", [&] { entry(0xFFFFFFFFu); }},
+    };
     const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
-    for (const std::uintmax_t size : {k2GiB, k4GiB + 7}) {
-        SCOPED_TRACE(size);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         FreshGame();
         WriteSkin("Big Truck", "Red Line", "red line");
-        fs::resize_file(work / "t10.tex", size);
+        c.plant();
         WriteVehicleCfg(cfg);
 
         RunResult r = Run();
-        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines({"t10.tex"}) +
-                                kCopyFailedTail);
+        EXPECT_EQ(r.output,
+                  Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines({c.file}) + kCopyFailedTail);
         ExpectOrderlyEnd(r);
         EXPECT_EQ(VehicleCfg(), cfg);
         EXPECT_EQ(VehicleOld(), cfg);
-        ExpectSkinTree("Big_Truck", "red_line", {"t10.tex"});
+        ExpectSkinTree("Big_Truck", "red_line", {c.file});
     }
     fs::remove(work / "t10.tex");
-}
-
-// An archive entry whose record claims 2 GiB (the archive itself is small):
-// the copies taken from it fail.
-TEST_F(Installer, ArchiveEntryOf2GiBOrMoreFailsItsCopy) {
-    const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
-    for (const std::uint32_t size : {0x80000000u, 0xFFFFFFFFu}) {
-        SCOPED_TRACE(size);
-        FreshGame();
-        WriteSkin("Big Truck", "Red Line", "red line", {"t11.tex"});
-        WriteBytes(game / "Game.cod",
-                   ArchiveBuilder().SetHeaderBytes("FFF test archive 1.0").AddRecord("t11.tex", 200, size).Build());
-        WriteVehicleCfg(cfg);
-
-        RunResult r = Run();
-        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines({"t11.tex"}) +
-                                kCopyFailedTail);
-        ExpectOrderlyEnd(r);
-        EXPECT_EQ(VehicleCfg(), cfg);
-        ExpectSkinTree("Big_Truck", "red_line", {"t11.tex"});
-    }
 }
 
 // A Vehicle.cfg of 2 GiB or more (here its text followed by a hole) is

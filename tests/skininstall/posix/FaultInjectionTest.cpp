@@ -183,42 +183,30 @@ TEST_F(InstallerWithFaults, RollbackThatCannotCopyTheBackupBackNamesIt) {
     }
 }
 
-// A skin file whose read falls short (a bad sector, say) is a failed copy:
-// no target file is made from part of it, and the configuration is put back.
-TEST_F(InstallerWithFaults, SkinFileReadFallingShortFailsItsCopies) {
+// A skin file whose read falls short (a bad sector, say), or whose write
+// does on a disk that fills up after 100 bytes, is a failed copy, and the
+// configuration is put back. The file fits the stream's buffer whole, so
+// for the write only the flush before the close can tell that the copy fell
+// short. A short read makes no target file; a short write leaves its part.
+TEST_F(InstallerWithFaults, SkinFileFallingShortFailsItsCopies) {
     const std::set<std::string> bad = {"t10.tex"};
-    WriteSkin("Big Truck", "Red Line", "red line");
-    WriteVehicleCfg(oldCfg);
+    for (const char mode : {'r', 'w'}) {
+        SCOPED_TRACE(mode);
+        FreshGame();
+        WriteSkin("Big Truck", "Red Line", "red line");
+        ASSERT_LT(skinData["t10.tex"].size(), 65536u);
+        WriteVehicleCfg(oldCfg);
 
-    RunResult r = RunWithFaults("r:t10.tex:*:100");
-    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines(bad) + kCopyFailedTail);
-    const std::string single = "r t10.tex #1", multi = "r t10.tex #2";
-    EXPECT_EQ(FaultLog(), Limited(single, 100) + FailedAfter(single, 100) + Limited(multi, 100) +
-                              FailedAfter(multi, 100));
-    ExpectOrderlyEnd(r);
-    EXPECT_TRUE(VehicleCfg() == oldCfg);
-    EXPECT_TRUE(VehicleOld() == oldCfg);
-    ExpectSkinTree("Big_Truck", "red_line", bad);
-}
-
-// A skin file that fits the stream's buffer whole, on a disk that fills up
-// after 100 bytes: the write itself only fills the buffer, so only the flush
-// before the close can tell that the copy fell short. It must fail.
-TEST_F(InstallerWithFaults, SkinFileWriteFallingShortAtTheFlushFailsItsCopy) {
-    const std::set<std::string> bad = {"t10.tex"};
-    WriteSkin("Big Truck", "Red Line", "red line");
-    ASSERT_LT(skinData["t10.tex"].size(), 65536u);
-    ASSERT_GT(skinData["t10.tex"].size(), 100u);
-    WriteVehicleCfg(oldCfg);
-
-    RunResult r = RunWithFaults("w:t10.tex:*:100");
-    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines(bad) + kCopyFailedTail);
-    const std::string single = "w t10.tex #1", multi = "w t10.tex #2";
-    EXPECT_EQ(FaultLog(), Limited(single, 100) + FailedAfter(single, 100) + Limited(multi, 100) +
-                              FailedAfter(multi, 100));
-    ExpectOrderlyEnd(r);
-    EXPECT_TRUE(VehicleCfg() == oldCfg);
-    EXPECT_TRUE(VehicleOld() == oldCfg);
+        RunResult r = RunWithFaults(std::string(1, mode) + ":t10.tex:*:100");
+        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines(bad) + kCopyFailedTail);
+        const std::string single = std::string(1, mode) + " t10.tex #1", multi = std::string(1, mode) + " t10.tex #2";
+        EXPECT_EQ(FaultLog(), Limited(single, 100) + FailedAfter(single, 100) + Limited(multi, 100) +
+                                  FailedAfter(multi, 100));
+        ExpectOrderlyEnd(r);
+        EXPECT_TRUE(VehicleCfg() == oldCfg);
+        EXPECT_TRUE(VehicleOld() == oldCfg);
+        if (mode == 'r') ExpectSkinTree("Big_Truck", "red_line", bad);
+    }
 }
 
 // "vehicle.tmp" written whole but not readable again: a fatal error of the
