@@ -36,7 +36,7 @@ rm -rf "$game"
 mkdir -p "$game/Cfg"
 # The game's configuration files use CR LF line ends.
 sed 's/\r*$/\r/' "$root/examples/game/Cfg/Vehicle.cfg" >"$game/Cfg/Vehicle.cfg"
-"$fffpack" "$game/Game.cod" --as Text/English.txt "$root/examples/game/Text/English.txt"
+"$fffpack" pack "$game/Game.cod" --as Text/English.txt "$root/examples/game/Text/English.txt"
 echo "=== example game folder: $game"
 (cd "$game" && find . -type f -printf '%P  (%s bytes)\n' | sort)
 
