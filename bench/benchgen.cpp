@@ -7,9 +7,11 @@
 //                                     sections (Car0 ...), each with the
 //                                     eighteen keys; the last car is named
 //                                     "Bench Target", the one the skin names
-//   benchgen archive FILE ENTRIES TAG an FFF archive of ENTRIES entries
-//                                     named "TAG/...", each with 16 bytes of
-//                                     data placed after the entry table
+//   benchgen archive FILE ENTRIES TAG [BYTES]
+//                                     an FFF archive of ENTRIES entries named
+//                                     "TAG/...", each with BYTES (default 16)
+//                                     bytes of data after the entry table,
+//                                     written by the kit's own FffWriter
 //   benchgen skin DIR                 Skin.cfg (car "bench target") and the
 //                                     six small skin files the installer copies
 //
@@ -20,8 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
+
+#include "FffWriter.h"
 
 namespace {
 
@@ -44,10 +49,6 @@ bool WriteFile(const std::string& path, const std::string& data) {
 void PutLe16(std::string& s, unsigned v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>(v >> 8 & 0xFF);
-}
-
-void PutLe32(std::string& s, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i) & 0xFF);
 }
 
 bool Textures(const std::string& dir, unsigned size, unsigned bits) {
@@ -138,31 +139,30 @@ bool Vehicles(const std::string& path, int cars) {
     return WriteFile(path, out);
 }
 
-bool Archive(const std::string& path, long entries, const std::string& tag) {
-    if (entries < 0 || entries > 1000000) {
-        std::fprintf(stderr, "benchgen: archive needs 0..1000000 entries\n");
+bool Archive(const std::string& path, long entries, const std::string& tag, long bytes) {
+    if (entries < 0 || entries > 1000000 || bytes < 0 || static_cast<long long>(entries) * bytes > (3ll << 30)) {
+        std::fprintf(stderr, "benchgen: archive needs 0..1000000 entries of at most 3 GiB in all\n");
         return false;
     }
-    const std::uint32_t tableSize = static_cast<std::uint32_t>(entries) * 136;
-    const std::uint32_t dataStart = 28 + tableSize;
-    std::string out;
-    out.reserve(dataStart + 16 * static_cast<std::size_t>(entries));
-    out += "benchgen FFF archive";  // 24 bytes nobody reads
-    out.resize(24, '\0');
-    PutLe32(out, tableSize);
+    FffWriter archive;
+    archive.SetHeaderBytes("benchgen FFF archive");  // 24 bytes nobody reads
     for (long i = 0; i < entries; ++i) {
         char name[128] = {};
         std::snprintf(name, sizeof name, "%s/Cars/Car%04ld/Parts/part_%06ld.dat", tag.c_str(), i % 2000, i);
-        out.append(name, sizeof name);
-        PutLe32(out, dataStart + static_cast<std::uint32_t>(i) * 16);
-        PutLe32(out, 16);
+        std::string data(static_cast<std::size_t>(bytes), '\0');
+        for (std::size_t at = 0; at < data.size(); at += 8) {
+            std::uint64_t w = Next();
+            std::memcpy(data.data() + at, &w, data.size() - at < 8 ? data.size() - at : 8);
+        }
+        archive.Add(name, std::move(data));
     }
-    for (long i = 0; i < entries; ++i) {
-        std::uint64_t a = Next(), b = Next();
-        out.append(reinterpret_cast<const char*>(&a), 8);
-        out.append(reinterpret_cast<const char*>(&b), 8);
+    try {
+        archive.WriteTo(path);
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "benchgen: cannot write %s\n", path.c_str());
+        return false;
     }
-    return WriteFile(path, out);
+    return true;
 }
 
 bool Skin(const std::string& dir) {
@@ -180,7 +180,7 @@ bool Skin(const std::string& dir) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: benchgen textures DIR SIZE BITS | vehicles FILE CARS | archive FILE ENTRIES TAG | "
+                 "usage: benchgen textures DIR SIZE BITS | vehicles FILE CARS | archive FILE ENTRIES TAG [BYTES] | "
                  "skin DIR\n");
     return 1;
 }
@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
         ok = Textures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
     else if (what == "vehicles" && argc == 4)
         ok = Vehicles(argv[2], std::atoi(argv[3]));
-    else if (what == "archive" && argc == 5)
-        ok = Archive(argv[2], std::atol(argv[3]), argv[4]);
+    else if (what == "archive" && (argc == 5 || argc == 6))
+        ok = Archive(argv[2], std::atol(argv[3]), argv[4], argc == 6 ? std::atol(argv[5]) : 16);
     else if (what == "skin" && argc == 3)
         ok = Skin(argv[2]);
     else

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "FileCore.h"
 #include "Platform.h"
 #include "TextFormat.h"
 
@@ -34,60 +33,99 @@ long BytesLeft(std::FILE* f) {
 
 }  // namespace
 
+std::FILE* OpenFffFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return nullptr;
+    std::size_t length = std::strlen(path);
+    if (length >= FS_NAME_SIZE) return nullptr;
+    char work[FS_NAME_SIZE];
+    std::memcpy(work, path, length + 1);
+    ToBackSlashes(work);
+    return OpenHostFile(work, "rb");
+}
+
+FffRead ReadFffDirectory(std::FILE* f, FffDirectory& dir) {
+    dir.entries.reset();
+    dir.entryCount = 0;
+    std::size_t got = std::fread(dir.header, 1, ARCHIVE_HEADER_SIZE, f);
+    dir.fileSize = got;
+    if (got != ARCHIVE_HEADER_SIZE) return FffRead::HeaderShort;
+
+    dir.entryTableSize = ReadLe32(dir.header + 24);
+    dir.tableRecords = dir.entryTableSize / sizeof(ArchiveEntry);
+
+    // Only what the file holds is asked for: a damaged entryTableSize near
+    // 4 GiB costs no memory.
+    long left = BytesLeft(f);
+    std::uint64_t present = 0;
+    if (left >= 0) {
+        dir.fileSize += static_cast<std::uint64_t>(left);
+        present = static_cast<std::uint64_t>(left) < dir.entryTableSize ? static_cast<std::uint64_t>(left)
+                                                                          : dir.entryTableSize;
+    }
+    std::uint32_t count = static_cast<std::uint32_t>(present / sizeof(ArchiveEntry));
+    dir.entries.reset(new (std::nothrow) ArchiveEntry[count]);
+    if (dir.entries == nullptr) return FffRead::NoMemory;
+
+    std::size_t recordBytes = static_cast<std::size_t>(count) * sizeof(ArchiveEntry);
+    AdviseLargeBlock(dir.entries.get(), recordBytes);
+    std::size_t read = std::fread(dir.entries.get(), 1, recordBytes, f);
+    dir.entryCount = static_cast<std::uint32_t>(read / sizeof(ArchiveEntry));
+    if (read != recordBytes || present < dir.entryTableSize) return FffRead::TablePastEnd;
+
+    // Bytes past the last whole record belong to the table but to no record:
+    // they are read (the table must be complete) and dropped.
+    unsigned char rest[sizeof(ArchiveEntry)];
+    std::size_t restBytes = dir.entryTableSize - recordBytes;
+    if (std::fread(rest, 1, restBytes, f) != restBytes) return FffRead::TablePastEnd;
+    return FffRead::Ok;
+}
+
+std::size_t FffNameLength(const ArchiveEntry& entry) {
+    const void* end = std::memchr(entry.name, 0, sizeof entry.name);
+    return end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - entry.name) : sizeof entry.name;
+}
+
+bool FffEntryInFile(const ArchiveEntry& entry, std::uint64_t fileSize) {
+    return std::uint64_t{entry.offset} + entry.size <= fileSize;
+}
+
 void RegisterFFF(const char* path) {
     if (path == nullptr || path[0] == '\0') return;
-    std::size_t length = std::strlen(path);
-    if (length >= FS_NAME_SIZE) return;
+    if (std::strlen(path) >= FS_NAME_SIZE) return;
     if (Archives.count >= ARCHIVE_SLOTS) {
         DebugLog("---\tREGISTER_FFF: archive table full (%s)\n", path);
         return;
     }
 
-    char work[FS_NAME_SIZE];
-    std::memcpy(work, path, length + 1);
-    ToBackSlashes(work);
-
-    std::FILE* f = OpenHostFile(work, "rb");
+    std::FILE* f = OpenFffFile(path);
     if (f == nullptr) return;
 
     ArchiveSlot& slot = Archives.slots[Archives.count];
-    std::memcpy(slot.path, work, length + 1);
+    std::memcpy(slot.path, path, std::strlen(path) + 1);
+    ToBackSlashes(slot.path);
 
-    if (std::fread(slot.header, 1, ARCHIVE_HEADER_SIZE, f) != ARCHIVE_HEADER_SIZE)
-        Damaged(f, "REGISTER_FFF: file header error! (%s)", work);
-
-    std::uint32_t tableSize = ReadLe32(slot.header + 24);
-    std::uint32_t count = tableSize / sizeof(ArchiveEntry);
-
-    // A table that cannot fit in the file is damage, not a reason to ask for
-    // gigabytes of memory.
-    long left = BytesLeft(f);
-    if (left < 0 || static_cast<unsigned long>(left) < tableSize)
-        Damaged(f, "REGISTER_FFF: file entries error (%s)", work);
+    FffDirectory dir;
+    switch (ReadFffDirectory(f, dir)) {
+    case FffRead::Ok:
+        break;
+    case FffRead::HeaderShort:
+        Damaged(f, "REGISTER_FFF: file header error! (%s)", slot.path);
+    case FffRead::TablePastEnd:
+    case FffRead::NoMemory:
+        Damaged(f, "REGISTER_FFF: file entries error (%s)", slot.path);
+    }
+    std::memcpy(slot.header, dir.header, ARCHIVE_HEADER_SIZE);
 
     // A slot reused after closing gives its earlier tables back first.
     slot.ReleaseTables();
-    slot.entries = new (std::nothrow) ArchiveEntry[count];
-    slot.nameHashes = new (std::nothrow) std::uint32_t[count];
-    if (slot.entries == nullptr || slot.nameHashes == nullptr) {
-        slot.ReleaseTables();
-        Damaged(f, "REGISTER_FFF: file entries error (%s)", work);
-    }
+    slot.nameHashes = new (std::nothrow) std::uint32_t[dir.entryCount];
+    if (slot.nameHashes == nullptr) Damaged(f, "REGISTER_FFF: file entries error (%s)", slot.path);
+    slot.entries = dir.entries.release();
 
-    std::size_t recordBytes = static_cast<std::size_t>(count) * sizeof(ArchiveEntry);
-    AdviseLargeBlock(slot.entries, recordBytes);
-    // Bytes past the last whole record belong to the table but to no record:
-    // they are read (the table must be complete) and dropped.
-    unsigned char rest[sizeof(ArchiveEntry)];
-    std::size_t restBytes = tableSize - recordBytes;
-    if (std::fread(slot.entries, 1, recordBytes, f) != recordBytes ||
-        std::fread(rest, 1, restBytes, f) != restBytes)
-        Damaged(f, "REGISTER_FFF: file entries error (%s)", work);
-
-    slot.entryCount = static_cast<std::int32_t>(count);
+    slot.entryCount = static_cast<std::int32_t>(dir.entryCount);
     slot.isOpen = true;
     slot.stream = f;
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t i = 0; i < dir.entryCount; ++i)
         slot.nameHashes[i] = NameHashBounded(slot.entries[i].name, sizeof(ArchiveEntry::name));
     ++Archives.count;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Benchmark of the kit's two programs. Not part of the test suite.
+# Benchmark of the kit's programs. Not part of the test suite.
 #
-#   tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick]
+#   tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick] [--fffpack-only]
 #
 # Builds the native preset's texsplit and skininstall plus the benchmark
 # helpers in bench/ (option SKINKIT_BENCH): refsplit, the reference split that
@@ -18,6 +18,12 @@
 #    and 2000 cars (about 1.2 KB per car section); times full runs, the skin
 #    added to the last car, and prints the time per car, also net of the
 #    1-car run, so growth beyond linear shows;
+#  - fffpack (alone with --fffpack-only): list and extract of an archive of
+#    200 000 entries of 16 bytes (as the installer's Game.cod), against cp -r
+#    of the extracted tree (the cost of making that many files), and extract
+#    of an archive of 64 entries of 4 MiB against copying the archive with
+#    dd bs=1M (reads and writes as extract does) and cp (which may copy
+#    inside the kernel);
 #  - with --callgrind: instruction counts (valgrind --tool=callgrind), which
 #    stay the same on a busy machine.
 # Every figure is a median: wall time, and CPU time (user + system, from the
@@ -32,13 +38,15 @@ large=0
 callgrind=0
 runs=""
 use_im=1
+only_fffpack=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --large) large=1 ;;
     --callgrind) callgrind=1 ;;
     --runs) shift; runs="${1:?--runs needs a number}" ;;
     --no-imagemagick) use_im=0 ;;
-    *) echo "usage: tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick]" >&2; exit 2 ;;
+    --fffpack-only) only_fffpack=1 ;;
+    *) echo "usage: tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick] [--fffpack-only]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -52,10 +60,11 @@ cmake --preset native -DSKINKIT_BENCH=ON >/dev/null
 # The helpers are built for this run only: the test command's builds stay as
 # they were.
 trap 'cmake --preset native -DSKINKIT_BENCH=OFF >/dev/null 2>&1 || true' EXIT
-cmake --build --preset native --target texsplit skininstall refsplit benchgen
+cmake --build --preset native --target texsplit skininstall fffpack refsplit benchgen
 bin="$root/build/native"
 texsplit="$bin/texsplit/texsplit"
 skininstall="$bin/skininstall/skininstall"
+fffpack="$bin/tools/fffpack"
 refsplit="$bin/bench/refsplit"
 benchgen="$bin/bench/benchgen"
 
@@ -131,6 +140,8 @@ instructions() {
   awk '/^summary:/ {print $2; exit}' "$out"
   rm -f "$out"
 }
+
+if [ "$only_fffpack" -eq 0 ]; then
 
 # --- texsplit ------------------------------------------------------------------------
 
@@ -337,6 +348,50 @@ if [ "$callgrind" -eq 1 ]; then
   echo "    instructions per car net of 1 car, 2000 cars against 250:" \
     "$(ratio "$(((ir[2000] - ir[1]) / 1999))" "$(((ir[250] - ir[1]) / 249))")"
 fi
+
+fi
+
+# --- fffpack ----------------------------------------------------------------------
+
+echo
+echo "=== fffpack: list and extract; seconds (medians over alternated runs)"
+"$benchgen" archive "$scratch/many.cod" 200000 Game
+"$benchgen" archive "$scratch/big.cod" 64 Big $((4 << 20))
+n="${runs:-5}"
+declare -A fwall=() fcpu=()
+fcmds=(list extract cp-tree extract-big dd-big cp-big)
+for ((r = 0; r < n; r++)); do
+  for ((i = 0; i < ${#fcmds[@]}; i++)); do
+    c="${fcmds[$(((i + r) % ${#fcmds[@]}))]}"
+    rm -rf "$scratch/out" "$scratch/copy" "$scratch/big-copy.cod"
+    [ "$c" = cp-tree ] && "$fffpack" extract "$scratch/many.cod" -C "$scratch/out" >/dev/null
+    case "$c" in
+      list) timed "$fffpack" list "$scratch/many.cod" ;;
+      extract) timed "$fffpack" extract "$scratch/many.cod" -C "$scratch/out" ;;
+      cp-tree) timed cp -r "$scratch/out" "$scratch/copy" ;;
+      extract-big) timed "$fffpack" extract "$scratch/big.cod" -C "$scratch/out" ;;
+      dd-big) timed dd if="$scratch/big.cod" of="$scratch/big-copy.cod" bs=1M status=none ;;
+      cp-big) timed cp "$scratch/big.cod" "$scratch/big-copy.cod" ;;
+    esac
+    fwall[$c]+="$run_wall "
+    fcpu[$c]+="$run_cpu "
+  done
+done
+rm -rf "$scratch/out" "$scratch/copy" "$scratch/big-copy.cod"
+printf '%-58s %-7s %-7s %s\n' "what" "wall" "cpu" "wall range"
+for c in "${fcmds[@]}"; do
+  case "$c" in
+    list) label="fffpack list, 200000 entries" ;;
+    extract) label="fffpack extract, 200000 files of 16 bytes" ;;
+    cp-tree) label="cp -r of those 200000 files" ;;
+    extract-big) label="fffpack extract, 64 files of 4 MiB (256 MiB)" ;;
+    dd-big) label="dd bs=1M of that archive" ;;
+    cp-big) label="cp of that archive" ;;
+  esac
+  # shellcheck disable=SC2086
+  printf '%-58s %-7s %-7s %s\n' "$label" "$(secs "$(median ${fwall[$c]})")" "$(secs "$(median ${fcpu[$c]})")" \
+    "$(secs "$(minimum ${fwall[$c]})")-$(secs "$(maximum ${fwall[$c]})")"
+done
 
 rm -rf "$scratch"
 echo

@@ -9,7 +9,8 @@
 #
 # It makes an example game folder, RUN_DIR/game, from examples/game: the vehicle
 # configuration Cfg/Vehicle.cfg (four invented cars) and one archive, Game.cod,
-# packed with fffpack. The registry stand-in, RUN_DIR/registry.reg, names that
+# packed with fffpack, which then lists it and extracts an entry from it, as a
+# skin author takes the game's own files out. The registry stand-in, RUN_DIR/registry.reg, names that
 # folder as the game's installation (SKINKIT_REGISTRY points skininstall at
 # it). Then skininstall runs in SKIN_DIR, and the script shows what changed:
 # the installed skin files, the vehicle configuration against its backup, and
@@ -54,9 +55,14 @@ mkdir -p "$game/Cfg"
 # The game's configuration files use CR LF line ends.
 sed 's/\r*$/\r/' "$root/examples/game/Cfg/Vehicle.cfg" >"$game/Cfg/Vehicle.cfg"
 cp "$game/Cfg/Vehicle.cfg" "$run/Vehicle.cfg.before-install"
-"$fffpack" "$game/Game.cod" --as Text/English.txt "$root/examples/game/Text/English.txt"
+"$fffpack" pack "$game/Game.cod" --as Text/English.txt "$root/examples/game/Text/English.txt"
 echo "=== example game folder: $game"
 (cd "$game" && find . -type f -printf '%P  (%s bytes)\n' | sort)
+echo "=== fffpack list Game.cod: what the archive holds"
+"$fffpack" list "$game/Game.cod"
+echo "=== fffpack extract Game.cod text\\english.txt into $run/extracted (found as the game finds it)"
+rm -rf "$run/extracted"
+"$fffpack" extract "$game/Game.cod" -C "$run/extracted" 'text\english.txt'
 
 # --- Registry stand-in -----------------------------------------------------------------
 registry="$run/registry.reg"

@@ -6,7 +6,8 @@
 # - the guide has CR LF line ends;
 # - each program is a console program that needs no DLL beyond Windows' own
 #   (checked with OBJDUMP), and starts under EMULATOR in an empty folder with
-#   the registry key GAME_KEY absent from the 32-bit view: it prints its framed banner and ends
+#   the registry key GAME_KEY absent from the 32-bit view: it prints its framed banner (a
+#   program of USAGE_PROGRAMS, comma separated, its usage line on standard error) and ends
 #   with the exit code given, as Wine hands it to its Unix parent (the low
 #   eight bits: -1 is 255). GAME_KEY is cleared again afterwards.
 cmake_minimum_required(VERSION 3.25)
@@ -109,7 +110,12 @@ foreach(entry IN LISTS PROGRAMS)
     WORKING_DIRECTORY "${WORK_DIR}/empty"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   clear_game_key()
-  if(NOT out MATCHES "^${rule}\r?\n")
+  string(REPLACE "," ";" usage_programs "${USAGE_PROGRAMS}")
+  if(program IN_LIST usage_programs)
+    if(NOT err MATCHES "(^|\n)usage: ")
+      fail("${program} under Wine printed no usage (exit ${rc}):\n${out}\n${err}")
+    endif()
+  elseif(NOT out MATCHES "^${rule}\r?\n")
     fail("${program} under Wine printed no banner (exit ${rc}):\n${out}\n${err}")
   endif()
   if(NOT rc STREQUAL expected_exit)

@@ -1,5 +1,4 @@
-// Writes FFF archive bytes: header, records, table tail, entry data, trailer;
-// the rules are stated in ArchiveBuilder.h.
+// The damage of ArchiveBuilder, applied to the bytes of the product's writer.
 #include "ArchiveBuilder.h"
 
 #include <fstream>
@@ -9,43 +8,21 @@ namespace testsupport {
 
 namespace {
 
-void PutLe32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+constexpr std::size_t kHeaderSize = 28;
+constexpr std::size_t kRecordSize = 136;
+constexpr std::size_t kOffsetInRecord = 128;
+
+std::uint32_t GetLe32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
 }
 
-void CheckName(const std::string& name) {
-    if (name.size() > ArchiveBuilder::kNameField)
-        throw std::invalid_argument("archive entry name longer than 128 characters: " + name);
+void SetLe32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
-
-ArchiveBuilder& ArchiveBuilder::Add(const std::string& name, const std::string& data) {
-    CheckName(name);
-    Entry e;
-    e.name = name;
-    e.size = static_cast<std::uint32_t>(data.size());
-    if (e.size != data.size()) throw std::length_error("archive entry larger than 4 GiB: " + name);
-    e.placed = true;
-    e.data = data;
-    entries_.push_back(std::move(e));
-    return *this;
-}
-
-ArchiveBuilder& ArchiveBuilder::AddRecord(const std::string& name, std::uint32_t offset, std::uint32_t size) {
-    CheckName(name);
-    Entry e;
-    e.name = name;
-    e.offset = offset;
-    e.size = size;
-    entries_.push_back(std::move(e));
-    return *this;
-}
-
-ArchiveBuilder& ArchiveBuilder::SetHeaderBytes(const std::string& bytes) {
-    headerBytes_ = bytes.substr(0, kHeaderSize - 4);
-    return *this;
-}
 
 ArchiveBuilder& ArchiveBuilder::SetEntryTableSize(std::uint32_t value) {
     entryTableSize_ = value;
@@ -67,39 +44,24 @@ ArchiveBuilder& ArchiveBuilder::TruncateTo(std::size_t length) {
     return *this;
 }
 
-std::size_t ArchiveBuilder::TableBytes() const { return entries_.size() * kRecordSize + tableTail_.size(); }
-
 std::uint32_t ArchiveBuilder::DataOffset(std::size_t index) const {
-    std::uint64_t at = kHeaderSize + TableBytes();
-    for (std::size_t i = 0; i < index && i < entries_.size(); ++i)
-        if (entries_[i].placed) at += entries_[i].data.size();
-    if (index < entries_.size() && !entries_[index].placed) return entries_[index].offset;
-    if (at > UINT32_MAX) throw std::length_error("archive data beyond 4 GiB");
-    return static_cast<std::uint32_t>(at);
+    return GetLe32(Build(), kHeaderSize + index * kRecordSize + kOffsetInRecord);
 }
 
 std::string ArchiveBuilder::Build() const {
-    std::uint64_t dataEnd = kHeaderSize + TableBytes();
-    for (const Entry& e : entries_)
-        if (e.placed) dataEnd += e.data.size();
-    if (dataEnd > UINT32_MAX) throw std::length_error("archive data beyond 4 GiB");
-
-    std::string out = headerBytes_;
-    out.resize(kHeaderSize - 4, '\0');
-    PutLe32(out, entryTableSize_ ? *entryTableSize_ : static_cast<std::uint32_t>(TableBytes()));
-
-    std::uint32_t at = static_cast<std::uint32_t>(kHeaderSize + TableBytes());
-    for (const Entry& e : entries_) {
-        std::string field = e.name;
-        field.resize(kNameField, '\0');
-        out += field;
-        PutLe32(out, e.placed ? at : e.offset);
-        PutLe32(out, e.size);
-        if (e.placed) at += e.size;
+    std::string out = writer_.Build();
+    const std::size_t records = writer_.RecordCount();
+    const std::size_t tableEnd = kHeaderSize + records * kRecordSize;
+    if (!tableTail_.empty()) {
+        out.insert(tableEnd, tableTail_);
+        for (std::size_t i = 0; i < records; ++i) {
+            if (!writer_.IsPlaced(i)) continue;
+            const std::size_t at = kHeaderSize + i * kRecordSize + kOffsetInRecord;
+            SetLe32(out, at, GetLe32(out, at) + static_cast<std::uint32_t>(tableTail_.size()));
+        }
     }
-    out += tableTail_;
-    for (const Entry& e : entries_)
-        if (e.placed) out += e.data;
+    SetLe32(out, kHeaderSize - 4,
+            entryTableSize_ ? *entryTableSize_ : static_cast<std::uint32_t>(records * kRecordSize + tableTail_.size()));
     out += trailer_;
     if (truncateTo_ && *truncateTo_ < out.size()) out.resize(*truncateTo_);
     return out;

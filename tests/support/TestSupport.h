@@ -69,11 +69,12 @@ void UnsetEnvVar(const std::string& name);
 struct RunResult {
     int exitCode = 0;     // as the platform reports it (see ExitCodes.h)
     std::string output;   // standard output, byte for byte
+    std::string errors;   // standard error, likewise; also passed on to the test's own
 };
 
 // Runs program in workDir with extra environment variables set and the given
-// command-line arguments, and collects its standard output. Standard input is
-// empty.
+// command-line arguments, and collects its standard output and standard error.
+// Standard input is empty.
 RunResult RunProgram(const std::string& program, const std::filesystem::path& workDir,
                      const std::vector<std::pair<std::string, std::string>>& env = {},
                      const std::vector<std::string>& args = {});

@@ -1,37 +1,89 @@
-// fffpack: packs files into an FFF archive.
+// fffpack: the kit's archive tool. Packs files into an FFF archive, lists an
+// archive's entries, and extracts them.
 //
-//   fffpack OUT.cod [--as NAME] FILE [[--as NAME] FILE]...
+//   fffpack pack OUT.cod [--as NAME] FILE [[--as NAME] FILE]...
+//   fffpack list ARCHIVE.cod
+//   fffpack extract ARCHIVE.cod [-C DIR] [--force] [NAME...]
 //
-// Each FILE becomes one entry, in the order given. Its name inside the archive
-// is NAME when "--as NAME" comes right before it, else FILE as written; in
-// both, "\" becomes "/" (an entry stored with "\" could never be found) and a
-// leading "./" is dropped. Names must be 1 to 127 characters and unique
-// without regard to the case of A to Z (a lookup would only ever find the
-// first of two). The archive's 24 uninterpreted header bytes are zeros.
+// pack: each FILE becomes one entry, in the order given, named NAME when
+// "--as NAME" comes right before it, else FILE as written; in both, "\"
+// becomes "/" (an entry stored with "\" could never be found) and a leading
+// "./" is dropped. Names must be 1 to 127 characters and unique without regard
+// to the case of A to Z (a lookup would only ever find the first of two). The
+// 24 uninterpreted header bytes are zeros. Nothing is printed on success, and
+// no archive is left behind on an error.
 //
-// Nothing is printed on success. Errors go to standard error with exit code 1
-// (2 for a wrong command line), and no archive is written then.
+// list: one line per record in table order ("%10u  %s\n": size, name), then
+// "%u entries, %llu bytes\n" for the lines listed. Every record is listed, also
+// one that a lookup never finds (a later duplicate, a name holding "\"), except
+// one whose bytes lie past the end of the archive: that one is reported.
+//
+// extract: writes every entry, or the entries the NAMEs find, below DIR (the
+// current folder by default), one line per file written in the format of
+// list. NAMEs are matched as the game matches them: "\" taken as "/", A to Z
+// folded, the first entry in table order wins. Without NAMEs a later entry
+// whose name an earlier one already answers is passed over with a note: the
+// game never sees it, and writing it would replace the one it does see.
+//
+// Archives are read by the file layer's own reader (ReadFffDirectory), with
+// its limits. Names shown have their control characters turned into "?".
+//
+// Rules of extract, which never writes outside DIR:
+//  - An entry name is refused when it is empty, starts with "/", holds ":" (a
+//    drive), "\", an empty, "." or ".." component; also, since Windows would
+//    write somewhere else than the name says, a component ending in "." or a
+//    blank, a character Windows forbids in names, or a Windows device name
+//    (CON, NUL, COM1, ...).
+//  - Folders are made as needed; a folder on the way that is a link, or
+//    anything but a folder, is refused.
+//  - An existing file is kept unless --force; with --force a file or link of
+//    that name is removed and written anew (never written through), and the
+//    archive itself is never overwritten.
+//  - A file that cannot be written whole is removed again.
+//
+// Errors go to standard error, prefixed "fffpack: ". Exit code 1 when anything
+// was refused, damaged or failed (after doing the rest), 2 for a wrong
+// command line, else 0.
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "ArchiveBuilder.h"
+#include "FffArchive.h"
+#include "FffWriter.h"
+#include "FileCore.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 int Usage() {
-    std::fputs("usage: fffpack OUT.cod [--as NAME] FILE [[--as NAME] FILE]...\n", stderr);
+    std::fputs(
+        "usage: fffpack pack OUT.cod [--as NAME] FILE [[--as NAME] FILE]...\n"
+        "       fffpack list ARCHIVE.cod\n"
+        "       fffpack extract ARCHIVE.cod [-C DIR] [--force] [NAME...]\n",
+        stderr);
     return 2;
 }
 
+void Report(const std::string& text) { std::fprintf(stderr, "fffpack: %s\n", text.c_str()); }
+
 int Fail(const std::string& text) {
-    std::fprintf(stderr, "fffpack: %s\n", text.c_str());
+    Report(text);
     return 1;
 }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// --- pack -------------------------------------------------------------------
 
 std::string EntryName(std::string name) {
     for (char& c : name)
@@ -46,15 +98,15 @@ std::string FoldAZ(std::string s) {
     return s;
 }
 
-int Run(int argc, char** argv) {
-    if (argc < 3) return Usage();
-    const std::string out = argv[1];
+int Pack(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string out = argv[0];
 
     struct Input {
         std::string file, name;
     };
     std::vector<Input> inputs;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name;
         if (arg == "--as") {
@@ -68,36 +120,360 @@ int Run(int argc, char** argv) {
         inputs.push_back({arg, EntryName(name)});
     }
 
-    testsupport::ArchiveBuilder archive;
+    FffWriter archive;
     std::set<std::string> seen;
     for (const Input& in : inputs) {
-        if (in.name.empty() || in.name.size() > 127)
-            return Fail("entry name must be 1 to 127 characters: \"" + in.name + "\"");
-        if (!seen.insert(FoldAZ(in.name)).second) return Fail("entry name given twice: \"" + in.name + "\"");
+        if (in.name.empty() || in.name.size() >= sizeof(ArchiveEntry::name))
+            return Fail("entry name must be 1 to 127 characters: " + Quoted(in.name));
+        if (!seen.insert(FoldAZ(in.name)).second) return Fail("entry name given twice: " + Quoted(in.name));
         std::ifstream file(in.file, std::ios::binary);
         if (!file) return Fail("cannot read " + in.file);
         std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         if (file.bad()) return Fail("cannot read " + in.file);
-        archive.Add(in.name, data);
+        archive.Add(in.name, std::move(data));
     }
 
-    std::string bytes = archive.Build();  // throws when beyond the format's 4 GiB
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
+    try {
+        archive.WriteTo(out);  // throws when beyond the format's 4 GiB too, before writing
+    } catch (const std::runtime_error&) {
         std::remove(out.c_str());
         return Fail("cannot write " + out);
     }
     return 0;
 }
 
+// --- Reading an archive -----------------------------------------------------
+
+// The record's name as stored, cut as the file core cuts it.
+std::string StoredName(const ArchiveEntry& e) { return std::string(e.name, FffNameLength(e)); }
+
+// A name fit for a console line: control characters become "?".
+std::string Shown(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return name;
+}
+
+struct Archive {
+    std::string path;
+    std::FILE* file = nullptr;
+    FffDirectory dir;
+    bool damaged = false;
+
+    Archive() = default;
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    ~Archive() {
+        if (file != nullptr) std::fclose(file);
+    }
+
+    // Opens and reads the directory, reporting what is wrong. False when there
+    // is no table to work on at all.
+    bool Open(const std::string& archivePath) {
+        path = archivePath;
+        file = OpenFffFile(path.c_str());
+        if (file == nullptr) {
+            Report("cannot open " + path);
+            return false;
+        }
+        switch (ReadFffDirectory(file, dir)) {
+        case FffRead::Ok:
+            return true;
+        case FffRead::HeaderShort:
+            Report(path + ": " + std::to_string(dir.fileSize) +
+                   " bytes, shorter than the 28-byte header of an archive");
+            return false;
+        case FffRead::NoMemory:
+            Report(path + ": no memory for the entry table of " + std::to_string(dir.entryTableSize) + " bytes");
+            return false;
+        case FffRead::TablePastEnd:
+            Report(path + ": the entry table of " + std::to_string(dir.entryTableSize) +
+                   " bytes runs past the end of the file (" + std::to_string(dir.fileSize) + " bytes); " +
+                   std::to_string(dir.entryCount) + " of " + std::to_string(dir.tableRecords) +
+                   " records are complete");
+            damaged = true;
+            return true;
+        }
+        return false;
+    }
+
+    // True when the entry's bytes are all in the file; reports it otherwise.
+    bool Holds(std::uint32_t index) {
+        const ArchiveEntry& e = dir.entries[index];
+        if (FffEntryInFile(e, dir.fileSize)) return true;
+        Report(path + ": entry " + std::to_string(index) + " " + Quoted(Shown(StoredName(e))) + " (" +
+               std::to_string(e.size) + " bytes at offset " + std::to_string(e.offset) +
+               ") lies past the end of the file (" + std::to_string(dir.fileSize) + " bytes)");
+        damaged = true;
+        return false;
+    }
+};
+
+void PrintEntry(const ArchiveEntry& e) { std::printf("%10u  %s\n", e.size, Shown(StoredName(e)).c_str()); }
+
+int List(int argc, char** argv) {
+    if (argc != 1) return Usage();
+    Archive archive;
+    if (!archive.Open(argv[0])) return 1;
+    unsigned listed = 0;
+    unsigned long long bytes = 0;
+    for (std::uint32_t i = 0; i < archive.dir.entryCount; ++i) {
+        if (!archive.Holds(i)) continue;
+        PrintEntry(archive.dir.entries[i]);
+        ++listed;
+        bytes += archive.dir.entries[i].size;
+    }
+    std::printf("%u entries, %llu bytes\n", listed, bytes);
+    return archive.damaged ? 1 : 0;
+}
+
+// --- extract ----------------------------------------------------------------
+
+// Finds entries by name as the file core does: by NameHash, then by the name
+// compared with A to Z folded; the first in table order wins.
+class EntryIndex {
+public:
+    explicit EntryIndex(const FffDirectory& dir) : dir_(dir), next_(dir.entryCount, kNone) {
+        buckets_.reserve(dir.entryCount);
+        for (std::uint32_t i = dir.entryCount; i-- > 0;) {
+            std::uint32_t h = NameHashBounded(dir.entries[i].name, sizeof(ArchiveEntry::name));
+            auto [it, fresh] = buckets_.try_emplace(h, i);
+            if (!fresh) {
+                next_[i] = it->second;  // chains run in table order
+                it->second = i;
+            }
+        }
+    }
+
+    // The first entry that the lookup name finds, or kNone.
+    std::uint32_t Find(const std::string& name) const {
+        auto it = buckets_.find(NameHash(name.c_str()));
+        for (std::uint32_t i = it == buckets_.end() ? kNone : it->second; i != kNone; i = next_[i])
+            if (EqualFoldAZ(StoredName(dir_.entries[i]).c_str(), name.c_str())) return i;
+        return kNone;
+    }
+
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+private:
+    const FffDirectory& dir_;
+    std::vector<std::uint32_t> next_;
+    std::unordered_map<std::uint32_t, std::uint32_t> buckets_;
+};
+
+bool IsDeviceName(const std::string& component) {
+    std::string stem = FoldAZ(component.substr(0, component.find('.')));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$", "clock$"};
+    for (const char* d : kDevices)
+        if (stem == d) return true;
+    return stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
+           stem[3] >= '0' && stem[3] <= '9';
+}
+
+// Why the entry name cannot be written below the target folder, or none.
+const char* NameProblem(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name[0] == '/') return "the name is absolute";
+    if (name.find(':') != std::string::npos) return "the name holds \":\" (a drive)";
+    if (name.find('\\') != std::string::npos) return "the name holds \"\\\"";
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = name.find('/', start);
+        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty()) return "the name holds an empty component";
+        if (part == "." || part == "..") return "the name holds a \".\" or \"..\" component";
+        if (part.back() == '.' || part.back() == ' ')
+            return "a component ends in \".\" or a blank, which Windows drops";
+        for (unsigned char c : part)
+            if (c < 0x20 || std::strchr("<>\"|?*", c) != nullptr)
+                return "the name holds a character that Windows forbids in file names";
+        if (IsDeviceName(part)) return "the name holds a Windows device name";
+        if (end == std::string::npos) return nullptr;
+        start = end + 1;
+    }
+}
+
+class Extractor {
+public:
+    Extractor(Archive& archive, const std::string& dir, bool force)
+        : archive_(archive), dir_(dir), dirText_(dir), force_(force) {}
+
+    // Writes entry index below the folder; false when refused or failed, and
+    // then reported.
+    bool Write(std::uint32_t index) {
+        const ArchiveEntry& e = archive_.dir.entries[index];
+        const std::string name = StoredName(e);
+        if (!archive_.Holds(index)) return false;
+        if (const char* problem = NameProblem(name)) return Refuse(name, problem);
+
+        // The folders on the way, each checked once.
+        std::size_t start = 0;
+        for (std::size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1)
+            if (!FolderReady(name.substr(0, slash), name)) return false;
+        const fs::path target = Below(name);
+        const std::string shown = Shown(dirText_ + "/" + name);
+
+        std::error_code ec;
+        fs::file_status st = fs::symlink_status(target, ec);
+        if (fs::exists(st)) {
+            if (!force_) return Refuse(name, (shown + " exists (--force overwrites it)").c_str());
+            if (fs::equivalent(target, archive_.path, ec)) return Refuse(name, "that file is the archive itself");
+            if (!fs::is_regular_file(st) && !fs::is_symlink(st))
+                return Refuse(name, (shown + " is there and is not a file").c_str());
+            if (!fs::remove(target, ec)) return Failed("cannot replace " + shown);
+        }
+        if (!Copy(e, target, shown)) {
+            fs::remove(target, ec);
+            return false;
+        }
+        PrintEntry(e);
+        return true;
+    }
+
+private:
+    bool Refuse(const std::string& name, const char* why) {
+        Report("refused " + Quoted(Shown(name)) + ": " + why);
+        return false;
+    }
+
+    bool Failed(const std::string& text) {
+        Report(text);
+        return false;
+    }
+
+    // The path of an entry name (or a folder of one) below the folder.
+    fs::path Below(const std::string& relative) const {
+        fs::path p = dir_;
+        std::size_t start = 0;
+        for (std::size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1)
+            p /= relative.substr(start, slash - start);
+        return p / relative.substr(start);
+    }
+
+    // Makes the folder when it is missing; refuses one that is a link or no
+    // folder at all, so that nothing is written through it.
+    bool FolderReady(const std::string& relative, const std::string& name) {
+        if (ready_.count(relative) != 0) return true;
+        const fs::path folder = Below(relative);
+        const std::string shown = Shown(dirText_ + "/" + relative);
+        std::error_code ec;
+        fs::file_status st = fs::symlink_status(folder, ec);
+        if (!fs::exists(st)) {
+            if (!fs::create_directory(folder, ec) && ec) return Failed("cannot make the folder " + shown);
+        } else if (!fs::is_directory(st)) {
+            return Refuse(name, (shown + " is there and is not a folder").c_str());
+        }
+        ready_.insert(relative);
+        return true;
+    }
+
+    bool Copy(const ArchiveEntry& e, const fs::path& target, const std::string& shown) {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!out) return Failed("cannot write " + shown);
+        // Entries usually follow one another: a seek to where the stream stands
+        // would only throw its buffer away.
+        if (std::ftell(archive_.file) != static_cast<long>(e.offset) &&
+            std::fseek(archive_.file, static_cast<long>(e.offset), SEEK_SET) != 0)
+            return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.path);
+        if (!buffer_) buffer_ = std::make_unique<char[]>(kBuffer);
+        for (std::uint32_t left = e.size; left > 0;) {
+            std::size_t want = left < kBuffer ? left : kBuffer;
+            std::size_t got = std::fread(buffer_.get(), 1, want, archive_.file);
+            out.write(buffer_.get(), static_cast<std::streamsize>(got));
+            if (got != want) return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.path);
+            left -= static_cast<std::uint32_t>(got);
+        }
+        out.close();
+        if (!out) return Failed("cannot write " + shown);
+        return true;
+    }
+
+    static constexpr std::size_t kBuffer = std::size_t{1} << 20;
+    Archive& archive_;
+    fs::path dir_;
+    std::string dirText_;  // the folder as given, for messages
+    bool force_;
+    std::unordered_set<std::string> ready_;
+    std::unique_ptr<char[]> buffer_;
+};
+
+int Extract(int argc, char** argv) {
+    if (argc < 1) return Usage();
+    std::string dir = ".";
+    bool force = false;
+    std::vector<std::string> names;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (options && arg == "-C") {
+            if (++i >= argc) return Usage();
+            dir = argv[i];
+        } else if (options && arg == "--force") {
+            force = true;
+        } else if (options && arg == "--") {
+            options = false;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            return Usage();
+        } else {
+            names.push_back(arg);
+        }
+    }
+
+    Archive archive;
+    if (!archive.Open(argv[0])) return 1;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return Fail("cannot make the folder " + dir);
+
+    const FffDirectory& d = archive.dir;
+    EntryIndex index(d);
+    std::vector<std::uint32_t> chosen;
+    bool ok = true;
+    if (names.empty()) {
+        for (std::uint32_t i = 0; i < d.entryCount; ++i) {
+            std::string name = StoredName(d.entries[i]);
+            std::uint32_t first = index.Find(name);
+            if (first != i) {
+                Report("passed over " + Quoted(Shown(name)) + ": the game finds entry " + std::to_string(first) +
+                       " " + Quoted(Shown(StoredName(d.entries[first]))) + " by that name");
+                continue;
+            }
+            chosen.push_back(i);
+        }
+    } else {
+        std::vector<bool> taken(d.entryCount, false);
+        for (std::string name : names) {
+            for (char& c : name)
+                if (c == '\\') c = '/';
+            std::uint32_t i = name.size() < FS_NAME_SIZE ? index.Find(name) : EntryIndex::kNone;
+            if (i == EntryIndex::kNone) {
+                Report(archive.path + ": no entry named " + Quoted(Shown(name)));
+                ok = false;
+                continue;
+            }
+            if (taken[i]) continue;
+            taken[i] = true;
+            chosen.push_back(i);
+        }
+    }
+
+    Extractor extractor(archive, dir, force);
+    for (std::uint32_t i : chosen) ok = extractor.Write(i) && ok;
+    return ok && !archive.damaged ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string verb = argv[1];
     try {
-        return Run(argc, argv);
+        if (verb == "pack") return Pack(argc - 2, argv + 2);
+        if (verb == "list") return List(argc - 2, argv + 2);
+        if (verb == "extract") return Extract(argc - 2, argv + 2);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    return Usage();
 }

@@ -1,11 +1,15 @@
 // Running a built program on a POSIX host: fork, change folder, exec, and read
-// its standard output through a pipe.
+// its standard output through a pipe. Standard error goes to a scratch file,
+// read once the program has ended (so a long error text cannot stall it), and
+// is passed on to the test's own standard error.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "PosixRun.h"
@@ -24,12 +28,15 @@ RunResult Run(const std::string& program, const std::filesystem::path& workDir,
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), &std::fclose);
+    if (!errors) throw std::runtime_error("tmpfile failed");
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::dup2(fds[1], 1);
+        ::dup2(::fileno(errors.get()), 2);
         ::close(fds[0]);
         ::close(fds[1]);
         int devnull = ::open("/dev/null", O_RDONLY);
@@ -55,6 +62,9 @@ RunResult Run(const std::string& program, const std::filesystem::path& workDir,
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::rewind(errors.get());
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, errors.get())) > 0;) result.errors.append(buf, n);
+    std::fwrite(result.errors.data(), 1, result.errors.size(), stderr);
     return result;
 }
 

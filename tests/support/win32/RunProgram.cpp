@@ -1,6 +1,7 @@
 // Running a built program on Windows (and under Wine): CreateProcessA in the
 // chosen folder, standard input from NUL, standard output read through a pipe,
-// standard error left to the test's own.
+// standard error into a scratch file, read once the program has ended (so a
+// long error text cannot stall it) and passed on to the test's own.
 //
 // - A program path that starts with "/" is a Unix path handed over by the
 //   build (the cross build runs under Wine); Wine's drive Z: is the Unix root,
@@ -12,11 +13,12 @@
 // - The exit code is the 32-bit value Windows reports, read as int, so
 //   exit(-1) comes back as -1.
 // - The console of a Windows program is in text mode: each "\n" it prints
-//   arrives as "\r\n". The output is returned with every "\r\n" turned back
+//   arrives as "\r\n". Both outputs are returned with every "\r\n" turned back
 //   into "\n", so tests compare the same text on every platform; a lone "\r"
 //   is kept.
 #include <windows.h>
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -132,13 +134,20 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
     ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     Handle nul(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
+    char tempDir[MAX_PATH + 1], tempName[MAX_PATH + 1];
+    if (::GetTempPathA(sizeof tempDir, tempDir) == 0 || ::GetTempFileNameA(tempDir, "err", 0, tempName) == 0)
+        throw std::runtime_error("no scratch file for standard error");
+    Handle errors(::CreateFileA(tempName, GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (errors.get() == INVALID_HANDLE_VALUE) throw std::runtime_error("no scratch file for standard error");
 
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = nul.get();
     si.hStdOutput = writeEnd.get();
-    si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdError = errors.get();
 
     std::string exe = HostPath(program);
     std::string commandLine = "\"" + exe + "\"";
@@ -167,9 +176,15 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);
 
+    std::string rawErrors;
+    ::SetFilePointer(errors.get(), 0, nullptr, FILE_BEGIN);
+    while (::ReadFile(errors.get(), buf, sizeof buf, &n, nullptr) && n > 0) rawErrors.append(buf, n);
+
     RunResult result;
     result.exitCode = static_cast<int>(code);
     result.output = CrLfToLf(raw);
+    result.errors = CrLfToLf(rawErrors);
+    std::fwrite(result.errors.data(), 1, result.errors.size(), stderr);
     return result;
 }
 
