@@ -12,9 +12,9 @@
 //    sees it. Other names go through TryOpenFile; when that finds nothing,
 //    the reporting OpenFile must end the process, and is checked to.
 //  - A name found in the archive must come from the first entry whose name
-//    equals it with A to Z folded: its GetSize is that entry's size, and the
-//    bytes read (bounded by GetSize, at most 64 KiB) are the file's bytes from
-//    that entry's offset, as far as the file goes. A seek into the middle
+//    equals it with A to Z folded: its GetSize is that entry's size (-1 for
+//    2 GiB or more), and the bytes read (bounded by GetSize, at most 64 KiB)
+//    are the file's bytes from that entry's offset, as far as the file goes. A seek into the middle
 //    reads the same bytes again.
 //  - Names that start at the root or contain ".." are skipped, so the fuzzer
 //    never reads outside its scratch folder.
@@ -98,7 +98,9 @@ void CheckEntry(const std::uint8_t* data, std::size_t size, std::uint32_t count,
     while (j < count && !EqualFoldAZ(RecordAt(data, j).name, wanted)) ++j;
     if (j == count) Fail("'%s' opened from the archive, but no entry has that name", name.c_str());
     Record e = RecordAt(data, j);
-    if (reported != static_cast<std::int32_t>(e.size))
+    // An entry of 2 GiB or more has no 32-bit size: GetSize gives -1.
+    const std::int32_t expected = e.size > 0x7FFFFFFFu ? -1 : static_cast<std::int32_t>(e.size);
+    if (reported != expected)
         Fail("'%s': GetSize %d, entry %u has size %u", name.c_str(), reported, j, e.size);
     if (got != FileBytes(data, size, e.offset, want))
         Fail("'%s': the bytes read are not those of entry %u at offset %u", name.c_str(), j, e.offset);
