@@ -1,8 +1,5 @@
-// The installer killed at every file operation of a run in turn. strace runs
-// the built installer and sends it SIGKILL on the n-th call of one system
-// call (its "inject=...:signal=KILL:when=n"), before the call is made; the
-// calls are the ones that open, write, sync, close, rename, remove, make
-// folders or lock. A first run under strace counts them.
+// The installer killed at every file operation of a run in turn (strace,
+// see KillPoints.h).
 //
 // After each killed run, Vehicle.cfg must hold its bytes from before or the
 // new configuration whole, and Vehicle.old its bytes from before (or be
@@ -13,68 +10,20 @@
 //
 // A run that is killed leaves its lock behind in no way: the second run
 // would otherwise wait 10 s and refuse.
-//
-// strace catches the system calls themselves, so the writes that the C
-// library's stream buffers make on their own are hit too; the kit's fault
-// injector, which wraps fopen, could not reach them.
-#include <unistd.h>
-
 #include <csignal>
 
-#include <cstdlib>
 #include <map>
-#include <sstream>
 
 #include "InstallerFixture.h"
+#include "KillPoints.h"
 
 using namespace installertest;
 
 namespace {
 
-const char* const kCalls[] = {"openat", "write", "fsync", "close", "rename", "unlink", "mkdir", "flock"};
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-    return "";
-}
-
 class InstallerKilled : public Installer {
 protected:
-    std::string strace = FindOnPath("strace");
-    fs::path trace = root / "trace.txt";
-
-    // The installer under strace with extra options; the leak checker of a
-    // sanitized build cannot work under a tracer and is left out.
-    RunResult RunTraced(const std::vector<std::string>& options) {
-        std::string asan = "detect_leaks=0";
-        if (const char* given = std::getenv("ASAN_OPTIONS"); given != nullptr && given[0] != '\0')
-            asan = std::string(given) + ":" + asan;
-        std::vector<std::string> args = {"-qq"};
-        args.insert(args.end(), options.begin(), options.end());
-        args.push_back("--");
-        args.push_back(SKININSTALL_EXE);
-        return RunProgram(strace, work, {{"SKINKIT_REGISTRY", registry.string()}, {"ASAN_OPTIONS", asan}}, args);
-    }
-
-    // The counted calls of a whole run, in order.
-    std::vector<std::string> TraceCalls() {
-        std::string set;
-        for (const char* call : kCalls) set += (set.empty() ? "" : ",") + std::string(call);
-        RunTraced({"-o", trace.string(), "-e", "trace=" + set});
-        std::vector<std::string> calls;
-        std::istringstream lines(ReadBytes(trace));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::size_t paren = line.find('(');
-            if (paren != std::string::npos) calls.push_back(line.substr(0, paren));
-            traceLines.push_back(line);
-        }
-        return calls;
-    }
+    killpoints::Tracer tracer{SKININSTALL_EXE, work, registry, root / "trace.txt"};
     std::vector<std::string> traceLines;
 
     static Bytes Configuration(bool withSkin) {
@@ -102,7 +51,7 @@ protected:
 // the registry on (the calls before it load the program): with all skin
 // files, the update and the copies; with one missing, from the rollback on.
 TEST_F(InstallerKilled, AtEveryFileOperationTheConfigurationSurvives) {
-    if (strace.empty()) GTEST_SKIP() << "strace is not installed (Debian package strace)";
+    if (tracer.Strace().empty()) GTEST_SKIP() << "strace is not installed (Debian package strace)";
     const std::set<std::string> none, oneMissing = {"t11.tex"};
     const std::string found = "\n***\tERROR: the 'Red Line' skin found in the '" + VehicleCfgPath() +
                               "'.\n\t\tThis skin installed in the past!!\n";
@@ -114,8 +63,8 @@ TEST_F(InstallerKilled, AtEveryFileOperationTheConfigurationSurvives) {
         skinData.clear();
         WriteSkin("Big Truck", "Red Line", "red line", *missing);
         Prepare(true);
-        traceLines.clear();
-        const std::vector<std::string> calls = TraceCalls();
+        std::vector<std::string> calls;
+        tracer.Count(calls, traceLines);
         // Where the kills begin: the registry's first open, or the rollback's
         // open of the backup.
         std::size_t first = 0;
@@ -123,7 +72,7 @@ TEST_F(InstallerKilled, AtEveryFileOperationTheConfigurationSurvives) {
                traceLines[first].find(missing->empty() ? registry.string() : backupPath + "\", O_RDONLY") ==
                    std::string::npos)
             ++first;
-        ASSERT_LT(first, calls.size()) << ReadBytes(trace);
+        ASSERT_LT(first, calls.size()) << ReadBytes(root / "trace.txt");
 
         std::map<std::string, int> seen;
         for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -134,9 +83,7 @@ TEST_F(InstallerKilled, AtEveryFileOperationTheConfigurationSurvives) {
             SCOPED_TRACE(call + " #" + std::to_string(n));
             const bool hadBackup = i % 2 == 0;
             Prepare(hadBackup);
-            // strace injects only into the calls it traces.
-            const RunResult killed = RunTraced({"-o", "/dev/null", "-e", "trace=" + call, "-e",
-                                                "inject=" + call + ":signal=KILL:when=" + std::to_string(n)});
+            const RunResult killed = tracer.KillAt(call, n);
             ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
 
             const Bytes live = VehicleCfg();

@@ -1,0 +1,99 @@
+// The remover killed at every file operation of a run in turn (strace, see
+// KillPoints.h), from its first look at the registry on.
+//
+// After each killed run, Vehicle.cfg must hold its bytes from before (the
+// skin listed) or the configuration without the skin whole, and
+// Vehicle.old its bytes from before (or be absent, as it was) or the
+// configuration with the skin whole. No lock is left behind. Then the user
+// runs the remover again, to its end: the configuration is the one without
+// the skin, and the backup the one with it. The skin's files are all gone
+// whenever the second run found the skin still listed; a kill after the
+// configuration was replaced may leave some of them (the second run then
+// says the skin is not installed).
+#include <csignal>
+
+#include <map>
+
+#include "KillPoints.h"
+#include "RemoverFixture.h"
+
+using namespace removertest;
+
+namespace {
+
+class RemoverKilled : public Remover {
+protected:
+    killpoints::Tracer tracer{SKINREMOVE_EXE, work, registry, root / "trace.txt"};
+
+    static Bytes Configuration(bool withSkin) {
+        return JoinSections({Section(0, CarKeys("Buggy", "Red", "red", "1")),
+                             Section(1, CarKeys(kCar, withSkin ? "Blue,Red Line" : "Blue",
+                                                withSkin ? "blue,red_line" : "blue", "2"))});
+    }
+    const Bytes listed = Configuration(true);
+    const Bytes without = Configuration(false);
+    const Bytes earlierBackup = "an earlier backup\r\n";
+
+    // The game as an install leaves it, the skin folder as written.
+    void Prepare(bool hadBackup) {
+        fs::remove(work / "vehicle.tmp");
+        fs::remove_all(game / "Car");
+        fs::remove(game / "Cfg" / "Vehicle.new");
+        fs::remove(game / "Cfg" / "Vehicle.old");
+        WriteVehicleCfg(listed);
+        if (hadBackup) WriteBytes(game / "Cfg" / "Vehicle.old", earlierBackup);
+        PlaceSkinFiles("Big_Truck", "red_line");
+    }
+};
+
+TEST_F(RemoverKilled, AtEveryFileOperationTheConfigurationSurvives) {
+    if (tracer.Strace().empty()) GTEST_SKIP() << "strace is not installed (Debian package strace)";
+    WriteSkin(kCar, kSkin, "red line");
+    Prepare(true);
+    std::vector<std::string> calls, lines;
+    tracer.Count(calls, lines);
+    std::size_t first = 0;
+    while (first < lines.size() && lines[first].find(registry.string()) == std::string::npos) ++first;
+    ASSERT_LT(first, calls.size()) << ReadBytes(root / "trace.txt");
+
+    const std::string notListed = "\n***\tERROR: the 'Red Line' skin is not installed on the 'Big Truck' car!\n";
+    std::map<std::string, int> seen;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const std::string& call = calls[i];
+        const int n = ++seen[call];
+        if (i < first) continue;
+        SCOPED_TRACE(lines[i]);
+        SCOPED_TRACE(call + " #" + std::to_string(n));
+        const bool hadBackup = i % 2 == 0;
+        Prepare(hadBackup);
+        const RunResult killed = tracer.KillAt(call, n);
+        ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+
+        const Bytes live = VehicleCfg();
+        EXPECT_TRUE(live == listed || live == without) << "Vehicle.cfg of " << live.size() << " bytes";
+        if (HasBackup()) {
+            const Bytes backup = VehicleOld();
+            EXPECT_TRUE(backup == listed || (hadBackup && backup == earlierBackup))
+                << "Vehicle.old of " << backup.size() << " bytes";
+        } else {
+            EXPECT_FALSE(hadBackup) << "Vehicle.old is gone";
+        }
+
+        const RunResult again = Remove();
+        const std::string head = RemoverHead(again.output, kCar, kSkin);
+        if (live == listed)
+            EXPECT_EQ(again.output, head + kUpdated + RemoveLines() + RemovedTail(kSkin));
+        else
+            EXPECT_EQ(again.output, head + notListed + kNotRemovedTail);
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_EQ(VehicleCfg(), without) << "after the second run";
+        if (live == listed) {
+            EXPECT_EQ(VehicleOld(), listed) << "after the second run";
+            EXPECT_FALSE(fs::exists(SkinFolder("Big_Truck", "red_line", true)));
+            EXPECT_FALSE(fs::exists(SkinFolder("Big_Truck", "red_line", false)));
+        }
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
+    }
+}
+
+}  // namespace
