@@ -12,8 +12,6 @@
 // would otherwise wait 10 s and refuse.
 #include <csignal>
 
-#include <map>
-
 #include "InstallerFixture.h"
 #include "KillPoints.h"
 
@@ -67,34 +65,19 @@ TEST_F(InstallerKilled, AtEveryFileOperationTheConfigurationSurvives) {
         tracer.Count(calls, traceLines);
         // Where the kills begin: the registry's first open, or the rollback's
         // open of the backup.
-        std::size_t first = 0;
-        while (first < traceLines.size() &&
-               traceLines[first].find(missing->empty() ? registry.string() : backupPath + "\", O_RDONLY") ==
-                   std::string::npos)
-            ++first;
-        ASSERT_LT(first, calls.size()) << ReadBytes(root / "trace.txt");
+        const auto points = killpoints::KillPointsFrom(
+            calls, traceLines, missing->empty() ? registry.string() : backupPath + "\", O_RDONLY");
+        ASSERT_FALSE(points.empty()) << ReadBytes(root / "trace.txt");
 
-        std::map<std::string, int> seen;
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            const std::string& call = calls[i];
-            const int n = ++seen[call];
-            if (i < first) continue;
-            SCOPED_TRACE(traceLines[i]);
-            SCOPED_TRACE(call + " #" + std::to_string(n));
-            const bool hadBackup = i % 2 == 0;
+        for (const killpoints::KillPoint& p : points) {
+            SCOPED_TRACE(traceLines[p.index]);
+            SCOPED_TRACE(p.call + " #" + std::to_string(p.n));
+            const bool hadBackup = p.index % 2 == 0;
             Prepare(hadBackup);
-            const RunResult killed = tracer.KillAt(call, n);
+            const RunResult killed = tracer.KillAt(p.call, p.n);
             ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
-
             const Bytes live = VehicleCfg();
-            EXPECT_TRUE(live == oldCfg || live == newCfg) << "Vehicle.cfg of " << live.size() << " bytes";
-            if (HasBackup()) {
-                const Bytes backup = VehicleOld();
-                EXPECT_TRUE(backup == oldCfg || (hadBackup && backup == earlierBackup))
-                    << "Vehicle.old of " << backup.size() << " bytes";
-            } else {
-                EXPECT_FALSE(hadBackup) << "Vehicle.old is gone";
-            }
+            killpoints::ExpectWholeConfiguration(game / "Cfg", oldCfg, newCfg, hadBackup, earlierBackup);
 
             RunResult again = Run();
             const std::string head = Head(again.output, "Big Truck", "Red Line");

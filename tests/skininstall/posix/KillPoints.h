@@ -12,8 +12,11 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,5 +92,45 @@ private:
     std::string program_;
     std::filesystem::path work_, registry_, trace_;
 };
+
+// One place to kill a run: the index-th counted call, the n-th of its name.
+struct KillPoint {
+    std::size_t index;
+    std::string call;
+    int n;
+};
+
+// The kill points of a counted run from the first call whose trace line
+// holds from on (the calls before it load the program).
+inline std::vector<KillPoint> KillPointsFrom(const std::vector<std::string>& calls,
+                                             const std::vector<std::string>& lines, const std::string& from) {
+    std::vector<KillPoint> points;
+    std::map<std::string, int> seen;
+    bool started = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const int n = ++seen[calls[i]];
+        started = started || lines[i].find(from) != std::string::npos;
+        if (started) points.push_back({i, calls[i], n});
+    }
+    return points;
+}
+
+// What a killed run may leave in the game's Cfg folder: Vehicle.cfg with its
+// bytes from before the run or the new configuration whole; Vehicle.old
+// with the configuration from before the run whole, or its own earlier
+// bytes, or absent when it was.
+inline void ExpectWholeConfiguration(const std::filesystem::path& cfgFolder, const testsupport::Bytes& before,
+                                     const testsupport::Bytes& after, bool hadBackup,
+                                     const testsupport::Bytes& earlierBackup) {
+    const testsupport::Bytes live = testsupport::ReadBytes(cfgFolder / "Vehicle.cfg");
+    EXPECT_TRUE(live == before || live == after) << "Vehicle.cfg of " << live.size() << " bytes";
+    if (std::filesystem::exists(cfgFolder / "Vehicle.old")) {
+        const testsupport::Bytes backup = testsupport::ReadBytes(cfgFolder / "Vehicle.old");
+        EXPECT_TRUE(backup == before || (hadBackup && backup == earlierBackup))
+            << "Vehicle.old of " << backup.size() << " bytes";
+    } else {
+        EXPECT_FALSE(hadBackup) << "Vehicle.old is gone";
+    }
+}
 
 }  // namespace killpoints

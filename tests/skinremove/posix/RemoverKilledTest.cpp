@@ -12,8 +12,6 @@
 // says the skin is not installed).
 #include <csignal>
 
-#include <map>
-
 #include "KillPoints.h"
 #include "RemoverFixture.h"
 
@@ -52,32 +50,19 @@ TEST_F(RemoverKilled, AtEveryFileOperationTheConfigurationSurvives) {
     Prepare(true);
     std::vector<std::string> calls, lines;
     tracer.Count(calls, lines);
-    std::size_t first = 0;
-    while (first < lines.size() && lines[first].find(registry.string()) == std::string::npos) ++first;
-    ASSERT_LT(first, calls.size()) << ReadBytes(root / "trace.txt");
+    const auto points = killpoints::KillPointsFrom(calls, lines, registry.string());
+    ASSERT_FALSE(points.empty()) << ReadBytes(root / "trace.txt");
 
     const std::string notListed = "\n***\tERROR: the 'Red Line' skin is not installed on the 'Big Truck' car!\n";
-    std::map<std::string, int> seen;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        const std::string& call = calls[i];
-        const int n = ++seen[call];
-        if (i < first) continue;
-        SCOPED_TRACE(lines[i]);
-        SCOPED_TRACE(call + " #" + std::to_string(n));
-        const bool hadBackup = i % 2 == 0;
+    for (const killpoints::KillPoint& p : points) {
+        SCOPED_TRACE(lines[p.index]);
+        SCOPED_TRACE(p.call + " #" + std::to_string(p.n));
+        const bool hadBackup = p.index % 2 == 0;
         Prepare(hadBackup);
-        const RunResult killed = tracer.KillAt(call, n);
+        const RunResult killed = tracer.KillAt(p.call, p.n);
         ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
-
         const Bytes live = VehicleCfg();
-        EXPECT_TRUE(live == listed || live == without) << "Vehicle.cfg of " << live.size() << " bytes";
-        if (HasBackup()) {
-            const Bytes backup = VehicleOld();
-            EXPECT_TRUE(backup == listed || (hadBackup && backup == earlierBackup))
-                << "Vehicle.old of " << backup.size() << " bytes";
-        } else {
-            EXPECT_FALSE(hadBackup) << "Vehicle.old is gone";
-        }
+        killpoints::ExpectWholeConfiguration(game / "Cfg", listed, without, hadBackup, earlierBackup);
 
         const RunResult again = Remove();
         const std::string head = RemoverHead(again.output, kCar, kSkin);
