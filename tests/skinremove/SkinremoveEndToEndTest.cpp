@@ -388,4 +388,44 @@ TEST_F(Remover, WaitsForTheGameLockThenRefuses) {
     EXPECT_EQ(CarTree(), treeBefore);
 }
 
+// A remover and an installer started together on one car, again and again:
+// both end as if run one after the other, in either order. The lists end
+// without the removed skin and with the installed one whichever ran first,
+// and the backup is the whole configuration the second run found.
+TEST_F(Remover, RemoverAndInstallerAtOnceBothFinish) {
+    const fs::path other = root / "skin2";
+    const std::string car0 = Section(0, CarKeys("Buggy", "Red", "red", "1"));
+    auto cfgWith = [&](const std::string& colours, const std::string& dirs) {
+        return JoinSections({car0, Section(1, CarKeys(kCar, colours, dirs, "2"))});
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        FreshGame();
+        fs::remove_all(other);
+        fs::create_directories(other);
+        WriteSkin(kCar, "Night", "night");
+        for (const auto& e : fs::directory_iterator(work)) fs::copy_file(e.path(), other / e.path().filename());
+        WriteBytes(work / "Skin.cfg", SkinCfg(kCar, kSkin, "red line"));
+        WriteVehicleCfg(cfgWith("Blue,Red Line", "blue,red_line"));
+        PlaceSkinFiles("Big_Truck", "red_line");
+
+        const std::vector<RunResult> r = RunTogetherWithRegistryFile(std::vector<std::string>{SKINREMOVE_EXE, SKININSTALL_EXE},
+                                                                     {work, other}, registry, {kGameKey});
+        EXPECT_EQ(r[0].output, RemoverHead(r[0].output, kCar, kSkin) + kUpdated + RemoveLines() + RemovedTail(kSkin));
+        EXPECT_EQ(r[1].output, Head(r[1].output, kCar, "Night") + kUpdated + CopyLines() + InstalledTail("Night"));
+        EXPECT_EQ(r[0].exitCode, 0);
+        EXPECT_EQ(r[1].exitCode, 0);
+        EXPECT_EQ(VehicleCfg(), cfgWith("Blue,Night", "blue,night"));
+        const Bytes backup = VehicleOld();
+        EXPECT_TRUE(backup == cfgWith("Blue", "blue") || backup == cfgWith("Blue,Red Line,Night", "blue,red_line,night"))
+            << "Vehicle.old:\n" << backup;
+        EXPECT_FALSE(fs::exists(SkinFolder("Big_Truck", "red_line", true)));
+        EXPECT_FALSE(fs::exists(SkinFolder("Big_Truck", "red_line", false)));
+        EXPECT_TRUE(fs::exists(SkinFolder("Big_Truck", "night", true) / "t9.tex"));
+        EXPECT_FALSE(fs::exists(work / "vehicle.tmp"));
+        EXPECT_FALSE(fs::exists(other / "vehicle.tmp"));
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
+    }
+}
+
 }  // namespace

@@ -43,5 +43,11 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
                                                   const std::filesystem::path& registryFile,
                                                   const std::vector<std::string>& watchedKeys,
                                                   const std::vector<std::pair<std::string, std::string>>& env = {});
+// The same with programs[i] run in workDirs[i] (another program each).
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& watchedKeys,
+                                                  const std::vector<std::pair<std::string, std::string>>& env = {});
 
 }  // namespace testsupport

@@ -79,9 +79,15 @@ WorkingDir::~WorkingDir() { fs::current_path(saved_); }
 
 std::vector<RunResult> RunTogether(const std::string& program, const std::vector<fs::path>& workDirs,
                                    const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunTogether(std::vector<std::string>(workDirs.size(), program), workDirs, env);
+}
+
+std::vector<RunResult> RunTogether(const std::vector<std::string>& programs, const std::vector<fs::path>& workDirs,
+                                   const std::vector<std::pair<std::string, std::string>>& env) {
+    if (programs.size() != workDirs.size()) throw std::invalid_argument("RunTogether: one program per folder");
     std::vector<RunResult> results(workDirs.size());
     if (workDirs.size() == 1) {
-        results[0] = RunProgram(program, workDirs[0], env);
+        results[0] = RunProgram(programs[0], workDirs[0], env);
         return results;
     }
     std::vector<std::string> errors(workDirs.size());
@@ -89,7 +95,7 @@ std::vector<RunResult> RunTogether(const std::string& program, const std::vector
     for (std::size_t i = 0; i < workDirs.size(); ++i)
         runs.emplace_back([&, i] {
             try {
-                results[i] = RunProgram(program, workDirs[i], env);
+                results[i] = RunProgram(programs[i], workDirs[i], env);
             } catch (const std::exception& e) {
                 errors[i] = e.what();
             }

@@ -85,5 +85,9 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
 // together must be given the same ones.
 std::vector<RunResult> RunTogether(const std::string& program, const std::vector<std::filesystem::path>& workDirs,
                                    const std::vector<std::pair<std::string, std::string>>& env = {});
+// The same with programs[i] run in workDirs[i] (another program each).
+std::vector<RunResult> RunTogether(const std::vector<std::string>& programs,
+                                   const std::vector<std::filesystem::path>& workDirs,
+                                   const std::vector<std::pair<std::string, std::string>>& env = {});
 
 }  // namespace testsupport

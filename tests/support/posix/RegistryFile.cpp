@@ -7,11 +7,20 @@ namespace testsupport {
 std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
                                                   const std::vector<std::filesystem::path>& workDirs,
                                                   const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& watchedKeys,
+                                                  const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunTogetherWithRegistryFile(std::vector<std::string>(workDirs.size(), program), workDirs, registryFile,
+                                       watchedKeys, env);
+}
+
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
                                                   const std::vector<std::string>& /*watchedKeys*/,
                                                   const std::vector<std::pair<std::string, std::string>>& env) {
     auto all = env;
     all.emplace_back("SKINKIT_REGISTRY", registryFile.string());
-    return RunTogether(program, workDirs, all);
+    return RunTogether(programs, workDirs, all);
 }
 
 RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,

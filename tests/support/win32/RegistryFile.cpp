@@ -119,6 +119,15 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
                                                   const std::filesystem::path& registryFile,
                                                   const std::vector<std::string>& watchedKeys,
                                                   const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunTogetherWithRegistryFile(std::vector<std::string>(workDirs.size(), program), workDirs, registryFile,
+                                       watchedKeys, env);
+}
+
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& watchedKeys,
+                                                  const std::vector<std::pair<std::string, std::string>>& env) {
     std::vector<Key> expected = ParseFile(ReadBytes(registryFile));
     for (const std::string& path : watchedKeys) {
         bool named = std::any_of(expected.begin(), expected.end(),
@@ -138,7 +147,7 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
         for (const auto& [name, value] : k.dwords) SeedLocalMachineDword32(SubKey(k.path), name, value);
     }
 
-    std::vector<RunResult> results = RunTogether(program, workDirs, env);
+    std::vector<RunResult> results = RunTogether(programs, workDirs, env);
 
     std::vector<Key> actual;
     bool changed = false;
