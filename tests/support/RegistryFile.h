@@ -38,16 +38,19 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
 // The same with one run of program in each of workDirs, all started at once
 // against the one registry (seeded once before, read back once after);
 // the results in the order of workDirs.
-std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
-                                                  const std::vector<std::filesystem::path>& workDirs,
-                                                  const std::filesystem::path& registryFile,
-                                                  const std::vector<std::string>& watchedKeys,
-                                                  const std::vector<std::pair<std::string, std::string>>& env = {});
-// The same with programs[i] run in workDirs[i] (another program each).
+// programs[i] runs in workDirs[i] (another program each).
 std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
                                                   const std::vector<std::filesystem::path>& workDirs,
                                                   const std::filesystem::path& registryFile,
                                                   const std::vector<std::string>& watchedKeys,
                                                   const std::vector<std::pair<std::string, std::string>>& env = {});
+// The same program in every folder.
+inline std::vector<RunResult> RunTogetherWithRegistryFile(
+    const std::string& program, const std::vector<std::filesystem::path>& workDirs,
+    const std::filesystem::path& registryFile, const std::vector<std::string>& watchedKeys,
+    const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return RunTogetherWithRegistryFile(std::vector<std::string>(workDirs.size(), program), workDirs, registryFile,
+                                       watchedKeys, env);
+}
 
 }  // namespace testsupport

@@ -4,15 +4,6 @@
 
 namespace testsupport {
 
-std::vector<RunResult> RunTogetherWithRegistryFile(const std::string& program,
-                                                  const std::vector<std::filesystem::path>& workDirs,
-                                                  const std::filesystem::path& registryFile,
-                                                  const std::vector<std::string>& watchedKeys,
-                                                  const std::vector<std::pair<std::string, std::string>>& env) {
-    return RunTogetherWithRegistryFile(std::vector<std::string>(workDirs.size(), program), workDirs, registryFile,
-                                       watchedKeys, env);
-}
-
 std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
                                                   const std::vector<std::filesystem::path>& workDirs,
                                                   const std::filesystem::path& registryFile,
