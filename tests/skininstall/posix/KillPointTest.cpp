@@ -24,25 +24,11 @@ protected:
     killpoints::Tracer tracer{SKININSTALL_EXE, work, registry, root / "trace.txt"};
     std::vector<std::string> traceLines;
 
-    static Bytes Configuration(bool withSkin) {
-        return JoinSections({Section(0, CarKeys("Buggy", "Red", "red", "1")),
-                             Section(1, CarKeys("Big Truck", withSkin ? "Blue,Red Line" : "Blue",
-                                                withSkin ? "blue,red_line" : "blue", "2"))});
-    }
-    const Bytes oldCfg = Configuration(false);
-    const Bytes newCfg = Configuration(true);
-    const Bytes earlierBackup = "an earlier backup\r\n";
+    const Bytes oldCfg = killpoints::TwoCars(false);
+    const Bytes newCfg = killpoints::TwoCars(true);
+    const Bytes earlierBackup = killpoints::kEarlierBackup;
 
-    // The game as the user leaves it before a run (the skin folder stays
-    // as written, less the temporary a killed run leaves there).
-    void Prepare(bool hadBackup) {
-        fs::remove(work / "vehicle.tmp");
-        fs::remove_all(game / "Car");
-        fs::remove(game / "Cfg" / "Vehicle.new");
-        fs::remove(game / "Cfg" / "Vehicle.old");
-        WriteVehicleCfg(oldCfg);
-        if (hadBackup) WriteBytes(game / "Cfg" / "Vehicle.old", earlierBackup);
-    }
+    void Prepare(bool hadBackup) { killpoints::ResetGame(work, game, oldCfg, hadBackup); }
 };
 
 // Kills a run at each counted call in turn, from the run's first look at

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "InstallerFixture.h"
 #include "TestSupport.h"
 
 namespace killpoints {
@@ -92,6 +93,31 @@ private:
     std::string program_;
     std::filesystem::path work_, registry_, trace_;
 };
+
+// The configuration the kill-point runs start from or end with: Buggy, and
+// Big Truck with or without the skin Red Line (folder red_line).
+inline testsupport::Bytes TwoCars(bool withRedLine) {
+    using namespace installertest;
+    return JoinSections({Section(0, CarKeys("Buggy", "Red", "red", "1")),
+                         Section(1, CarKeys("Big Truck", withRedLine ? "Blue,Red Line" : "Blue",
+                                            withRedLine ? "blue,red_line" : "blue", "2"))});
+}
+
+// What Vehicle.old holds before a run that had a backup.
+inline const testsupport::Bytes kEarlierBackup = "an earlier backup\r\n";
+
+// The game before a run: Vehicle.cfg as given, Vehicle.old as kEarlierBackup
+// or absent, no Car folder, no temporary left by a killed run in the game or
+// the skin folder (which otherwise stays as written).
+inline void ResetGame(const std::filesystem::path& work, const std::filesystem::path& game,
+                      const testsupport::Bytes& cfg, bool hadBackup) {
+    std::filesystem::remove(work / "vehicle.tmp");
+    std::filesystem::remove_all(game / "Car");
+    std::filesystem::remove(game / "Cfg" / "Vehicle.new");
+    std::filesystem::remove(game / "Cfg" / "Vehicle.old");
+    testsupport::WriteBytes(game / "Cfg" / "Vehicle.cfg", cfg);
+    if (hadBackup) testsupport::WriteBytes(game / "Cfg" / "Vehicle.old", kEarlierBackup);
+}
 
 // One place to kill a run: the index-th counted call, the n-th of its name.
 struct KillPoint {

@@ -23,23 +23,13 @@ class RemoverKilled : public Remover {
 protected:
     killpoints::Tracer tracer{SKINREMOVE_EXE, work, registry, root / "trace.txt"};
 
-    static Bytes Configuration(bool withSkin) {
-        return JoinSections({Section(0, CarKeys("Buggy", "Red", "red", "1")),
-                             Section(1, CarKeys(kCar, withSkin ? "Blue,Red Line" : "Blue",
-                                                withSkin ? "blue,red_line" : "blue", "2"))});
-    }
-    const Bytes listed = Configuration(true);
-    const Bytes without = Configuration(false);
-    const Bytes earlierBackup = "an earlier backup\r\n";
+    const Bytes listed = killpoints::TwoCars(true);
+    const Bytes without = killpoints::TwoCars(false);
+    const Bytes earlierBackup = killpoints::kEarlierBackup;
 
     // The game as an install leaves it, the skin folder as written.
     void Prepare(bool hadBackup) {
-        fs::remove(work / "vehicle.tmp");
-        fs::remove_all(game / "Car");
-        fs::remove(game / "Cfg" / "Vehicle.new");
-        fs::remove(game / "Cfg" / "Vehicle.old");
-        WriteVehicleCfg(listed);
-        if (hadBackup) WriteBytes(game / "Cfg" / "Vehicle.old", earlierBackup);
+        killpoints::ResetGame(work, game, listed, hadBackup);
         PlaceSkinFiles("Big_Truck", "red_line");
     }
 };
