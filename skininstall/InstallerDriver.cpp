@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 
-#include "DriverSteps.h"
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "RunSteps.h"
 #include "SkinDescription.h"
+#include "SkinFiles.h"
 #include "VehicleCfg.h"
 
 namespace {
@@ -52,45 +52,12 @@ bool InstallAllFiles() {
     return all;
 }
 
-void Closing() {
-    std::printf("\n");
-    WriteRunMarker();
-    CloseArchives();
-}
-
 }  // namespace
-
-bool InstallSkinFile(const char* name, const char* targetDir, bool single) {
-    PrintSkinFileRow(name, single);
-    char target[STATE_PATH_SIZE];
-    std::snprintf(target, sizeof target, "%s\\%s", targetDir, name);
-
-    FileHandle* source = TryOpenFile(name, FS_READ);
-    if (source == nullptr) {
-        std::printf("[ERROR]\n");
-        return false;
-    }
-    // A file of 2 GiB or more (size -1) cannot be copied whole: a failed copy.
-    std::int32_t size = source->GetSize();
-    std::size_t count = size > 0 ? static_cast<std::size_t>(size) : 0;
-    char* buffer = size < 0 ? nullptr : new (std::nothrow) char[count == 0 ? 1 : count];
-    bool read = buffer != nullptr && source->Read(buffer, count) == count;
-    CloseFile(source);
-
-    // A path too long for the file layer fails here, as a target that cannot
-    // be created does.
-    FileHandle* out = read ? OpenFile(target, FS_WRITE) : nullptr;
-    bool written = out != nullptr && out->Write(buffer, count) == 1 && out->Flush();
-    CloseFile(out);
-    delete[] buffer;
-    std::printf(written ? "[OK]\n" : "[ERROR]\n");
-    return written;
-}
 
 int SkinInstallMain() {
     StartRun("Gravelmax Skin Installer v1.0b");
     if (!FindGame()) {
-        Closing();
+        CloseRun(false, true);
         return 0;
     }
     RegisterGameArchives();
@@ -98,7 +65,7 @@ int SkinInstallMain() {
     SetGamePaths();
     if (!LockGame()) {
         std::printf("\n***\tSKIN NOT INSTALLED! ***\n");
-        Closing();
+        CloseRun(false, true);
         return 0;
     }
 
@@ -114,8 +81,6 @@ int SkinInstallMain() {
             std::printf("\n***\tSKIN NOT INSTALLED! ***\n");
         }
     }
-    RemoveFile(VEHICLE_TEMP_NAME);
-    UnlockGame();
-    Closing();
+    CloseRun(true, true);
     return 0;
 }

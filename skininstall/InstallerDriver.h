@@ -13,8 +13,4 @@
 // layer. Every run that reaches closing writes "Brisqueval" = "IGEN :)".
 #pragma once
 
-// Copies one skin file (working folder first, then the archives) into
-// targetDir under its own name; single only chooses the progress line.
-bool InstallSkinFile(const char* name, const char* targetDir, bool single);
-
 int SkinInstallMain();

@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "DriverSteps.h"
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "RunSteps.h"
 #include "SkinDescription.h"
+#include "SkinFiles.h"
 #include "VehicleCfg.h"
 
 namespace {
@@ -66,16 +67,6 @@ bool RemoveSkinFiles() {
     return all;
 }
 
-// The run's "vehicle.tmp" goes while the game is still locked; a run that
-// never got the lock never wrote one, and leaves the file of the run that
-// holds the lock (in the same skin folder, say) alone.
-void Closing(bool locked) {
-    if (locked) RemoveFile(VEHICLE_TEMP_NAME);
-    std::printf("\n");
-    UnlockGame();
-    CloseArchives();
-}
-
 }  // namespace
 
 int SkinRemoveMain() {
@@ -98,6 +89,6 @@ int SkinRemoveMain() {
                 std::printf("\n***\tERROR: not all Skin file removed!\n");
         }
     }
-    Closing(locked);
+    CloseRun(locked, false);
     return 0;
 }

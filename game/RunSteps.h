@@ -1,4 +1,4 @@
-// The steps the skin installer and the skin remover share, in the order a run
+// The steps the programs that work on the game share, in the order a run
 // takes them: banner, the game's folder from the registry, the game's
 // archives, the skin description, the game's paths, and the closing.
 //
@@ -7,24 +7,13 @@
 //  - The archives "Language.cod" then "Game.cod" of the game's folder are
 //    registered in that order: the one registered first wins.
 //  - The skin description is read and checked by SkinDescription.h.
-//  - The nine skin files are the same rows for both programs, in this order:
-//    the three ".tex" files and the three ".tex.big.tga" files into the
-//    skin's single folder, then the three ".tex" files into its multi folder.
+//  - Every program that changes the game ends through CloseRun, in one order:
+//    this run's "vehicle.tmp" removed and the game's lock given back (only
+//    when the run holds it), the closing blank line, the installer's
+//    registry marker, the archives closed.
 #pragma once
 
 #include <cstddef>
-
-// One skin file of the nine rows: its name and whether it belongs to the
-// single folder (else the multi folder).
-struct SkinFileRow {
-    const char* name;
-    bool single;
-};
-extern const SkinFileRow SKIN_FILE_ROWS[9];
-
-// The progress prefix of one skin file row ("--> single \ %s\t\t" or
-// "--> multi  \ %s\t\t"); the row stays open for its verdict.
-void PrintSkinFileRow(const char* name, bool single);
 
 // Banner and ResetArchives.
 void StartRun(const char* title);
@@ -64,6 +53,14 @@ void FormatSkinFolders();
 
 // Writes the installer's marker "Brisqueval" = "IGEN :)" under the game's key.
 void WriteRunMarker();
+
+// The closing of a run, the same for every program: when locked (LockGame
+// was true), this run's "vehicle.tmp" is removed and the lock given back,
+// in that order; then "\n", the marker when writeMarker is set, and the
+// archives closed. A run that never got the lock leaves "vehicle.tmp" alone:
+// it never wrote one, and another run in the same skin folder may be
+// writing it.
+void CloseRun(bool locked, bool writeMarker);
 
 // Ends the run early (the skin description): standard output flushed,
 // exit code -1.

@@ -1,4 +1,4 @@
-#include "DriverSteps.h"
+#include "RunSteps.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "VehicleCfg.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ FolderLock* gameLock = nullptr;
 
 }  // namespace
 
-const SkinFileRow SKIN_FILE_ROWS[9] = {
-    {"t9.tex", true},         {"t10.tex", true},         {"t11.tex", true},
-    {"t9.tex.big.tga", true}, {"t10.tex.big.tga", true}, {"t11.tex.big.tga", true},
-    {"t9.tex", false},        {"t10.tex", false},        {"t11.tex", false},
-};
-
 // A path formatted into one of the state's buffers; an over-long one is cut
 // there and then fails visibly where it is opened (the file layer refuses
 // names of 256 characters and more).
@@ -35,10 +30,6 @@ void FormatPath(char* out, std::size_t size, const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(out, size, format, args);
     va_end(args);
-}
-
-void PrintSkinFileRow(const char* name, bool single) {
-    std::printf(single ? "--> single \\ %s\t\t" : "--> multi  \\ %s\t\t", name);
 }
 
 void BlanksToUnderscores(char* text) {
@@ -121,4 +112,14 @@ void FormatSkinFolders() {
 
 void WriteRunMarker() {
     WriteRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Brisqueval", "IGEN :)");
+}
+
+void CloseRun(bool locked, bool writeMarker) {
+    if (locked) {
+        RemoveFile(VEHICLE_TEMP_NAME);
+        UnlockGame();
+    }
+    std::printf("\n");
+    if (writeMarker) WriteRunMarker();
+    CloseArchives();
 }

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "CfgReader.h"
-#include "DriverSteps.h"
+#include "RunSteps.h"
 #include "FileCore.h"
 #include "InstallerState.h"
 

@@ -1,0 +1,25 @@
+// The nine skin files of a skin, the same rows for every program, in this
+// order: the three ".tex" files and the three ".tex.big.tga" files in the
+// skin's single folder, then the three ".tex" files in its multi folder.
+// A skin file is found as the game finds it: the working folder (or the
+// disk path given) first, then the archives in the order they were
+// registered.
+#pragma once
+
+// One skin file of the nine rows: its name and whether it belongs to the
+// single folder (else the multi folder).
+struct SkinFileRow {
+    const char* name;
+    bool single;
+};
+extern const SkinFileRow SKIN_FILE_ROWS[9];
+
+// The progress prefix of one skin file row ("--> single \ %s\t\t" or
+// "--> multi  \ %s\t\t"); the row stays open for its verdict.
+void PrintSkinFileRow(const char* name, bool single);
+
+// Copies one skin file (working folder first, then the archives) into
+// targetDir under its own name; single only chooses the progress line,
+// which ends with "[OK]" or "[ERROR]". A file of 2 GiB or more, one that
+// cannot be read whole or a target that cannot be written whole fails.
+bool InstallSkinFile(const char* name, const char* targetDir, bool single);
