@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "FoldAZ.h"
 #include "HostStream.h"
@@ -151,6 +152,13 @@ FileHandle* OpenFileEx(const char* name, int mode, bool report);
 inline FileHandle* OpenFile(const char* name, int mode) { return OpenFileEx(name, mode, true); }
 inline FileHandle* TryOpenFile(const char* name, int mode) { return OpenFileEx(name, mode, false); }
 void CloseFile(FileHandle* handle);
+
+// An owning handle: closes its file through CloseFile on every way out of
+// the scope that holds it, so no function releases a file by hand.
+struct FileCloser {
+    void operator()(FileHandle* handle) const { CloseFile(handle); }
+};
+using OwnedFile = std::unique_ptr<FileHandle, FileCloser>;
 
 // Moves the disk file tempName over name (created or replaced) in one step
 // that no kill can split. Both names as the file layer takes them (at most
