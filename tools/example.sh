@@ -12,7 +12,6 @@ missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
-[ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev googletest)
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "=== installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
@@ -25,10 +24,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # --- Build -----------------------------------------------------------------------
-echo "=== build (native preset)"
-cmake --preset native >/dev/null
-cmake --build --preset native
-bin="$root/build/native"
+echo "=== build (programs preset: the programs alone, no tests)"
+cmake --preset programs >/dev/null
+cmake --build --preset programs
+bin="$root/build/programs"
 
 # --- Scratch copy of the example skin --------------------------------------------
 run="$root/build/example-run"
