@@ -45,3 +45,16 @@ bool ReplaceHostFile(const char* tempPath, const char* path);
 struct HostFolderLock;
 HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere);
 void UnlockHostFolder(HostFolderLock* lock);
+
+// Names as the host's file system matches them, for the checks that must
+// agree with it (is this skin folder already another skin's?).
+//  - SameHostName: true when the host takes the two names (one component
+//    each, the game's bytes) for the same entry of a folder. Here and on
+//    every host for now: A to Z folded (FoldAZ.h).
+//  - StoredHostName: when something stands at path, the name it is stored
+//    under (its last component) into out, size bytes, and true; it differs
+//    from the name given when the host found the entry by another name (any
+//    letter case; on Windows a short 8.3 name). False when nothing is there
+//    or the name does not fit.
+bool SameHostName(const char* a, const char* b);
+bool StoredHostName(const char* path, char* out, std::size_t size);
