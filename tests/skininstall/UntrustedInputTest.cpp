@@ -23,7 +23,8 @@ protected:
 
     // Every path a run changed lies below the game's Car folder, or is the
     // configuration, its backup or the registry file.
-    void ExpectChangesOnlyInTheGame(const std::map<std::string, Bytes>& before) const {
+    void ExpectChangesOnlyInTheGame(const std::map<std::string, Bytes>& before, Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
         const std::string car = fs::relative(game / "Car", root.path()).generic_string();
         const std::set<std::string> files = {fs::relative(game / "Cfg" / "Vehicle.cfg", root.path()).generic_string(),
                                              fs::relative(game / "Cfg" / "Vehicle.old", root.path()).generic_string(),
