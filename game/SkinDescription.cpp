@@ -5,9 +5,10 @@
 #include <new>
 
 #include "CfgReader.h"
-#include "RunSteps.h"
+#include "Console.h"
 #include "FileCore.h"
 #include "InstallerState.h"
+#include "RunSteps.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool IsValidFolderName(const char* value) {
 [[noreturn]] void EndWithReader(CfgReader* reader) {
     delete reader;
     CurrentCfgReader = nullptr;
-    EndRunEarly();
+    EndRun();
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void ReadSkinDescription() {
     FileHandle* probe = TryOpenFile(SKIN_FILE, FS_READ);
     if (probe == nullptr) {
         std::printf("\n\n***\tERROR: '%s' file not found!\n", SKIN_FILE);
-        EndRunEarly();
+        EndRun();
     }
     CloseFile(probe);
 
