@@ -97,7 +97,7 @@ TEST_F(UntrustedInput, HostileSkinDescriptions) {
         {"a device name's prefix", "Big Truck", "console", "console", ""},
         {"a device name with more", "Big Truck", "NUL_", "NUL_", ""},
         {"a device name and a blank", "Big Truck", "Con", "CON ", ""},
-        {"COM10 and LPT0 are no devices", "COM10", "Lpt0", "LPT0.x", ""},
+        {"COM10 and LPT10 are no devices", "COM10", "Lpt0", "LPT10.x", ""},
         {"the skin name may hold what no folder may", "Big Truck", "Red: *Line*? <\"|/\\>", "red line", ""},
     };
     const std::string car0 = Section(0, CarKeys("Big Truck", "Blue", "blue", "1"));

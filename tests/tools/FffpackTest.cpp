@@ -12,6 +12,7 @@
 #include "FffArchive.h"
 #include "FileCore.h"
 #include "TestSupport.h"
+#include "WindowsNameTable.h"
 
 using namespace testsupport;
 namespace fs = std::filesystem;
@@ -341,6 +342,55 @@ TEST(FffpackExtract, WritesWhatTheGameSeesAndNothingOutsideTheFolder) {
         // Nothing anywhere but the archive and the files below out/.
         std::map<std::string, Bytes> expected = {{"work/game.cod", archive}};
         for (const auto& [name, bytes] : c.files) expected["work/out/" + name] = bytes;
+        EXPECT_EQ(FilesBelow(dir.path()), expected);
+    }
+}
+
+// The Windows name rule's table, a row per entry name, each extracted alone.
+// A name the rule refuses is refused with the reason its fault gives (":"
+// and "\\" have reasons of their own, "/" is the separator between folders);
+// a name it takes is written. The reason stands after the name as shown.
+std::string FffpackReason(const WindowsNameRow& row) {
+    if (row.name.find(':') != std::string::npos) return "the name holds \":\" (a drive)";
+    if (row.name.find('\\') != std::string::npos) return "the name holds \"\\\"";
+    switch (row.fault) {
+    case WindowsNameFault::TrailingDotOrBlank:
+        return "a component ends in \".\" or a blank, which Windows drops";
+    case WindowsNameFault::ForbiddenCharacter:
+        return "the name holds a character that Windows forbids in file names";
+    case WindowsNameFault::DeviceName:
+        return "the name holds a Windows device name";
+    case WindowsNameFault::None:
+        break;
+    }
+    return "";
+}
+
+TEST(FffpackExtract, TheWindowsNameRuleTable) {
+    for (const WindowsNameRow& row : WindowsNameRows()) {
+        SCOPED_TRACE(row.label);
+        ScratchDir dir;
+        fs::create_directories(dir / "work/out");
+        ArchiveBuilder().Add(row.name, "data").WriteTo(dir / "work/game.cod");
+        const Bytes archive = ReadBytes(dir / "work/game.cod");
+        std::string shown = row.name;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+
+        RunResult r = RunProgram(FFFPACK_EXE, dir / "work", {}, {"extract", "game.cod", "-C", "out"});
+        std::map<std::string, Bytes> expected = {{"work/game.cod", archive}};
+        const bool separator = row.name.find('/') != std::string::npos;
+        const std::string reason = separator ? "" : FffpackReason(row);
+        if (reason.empty()) {
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.output, "         4  " + shown + "\n");
+            EXPECT_EQ(r.errors, "");
+            expected["work/out/" + row.name] = "data";
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.output, "");
+            EXPECT_EQ(r.errors, "fffpack: refused \"" + shown + "\": " + reason + "\n");
+        }
         EXPECT_EQ(FilesBelow(dir.path()), expected);
     }
 }
