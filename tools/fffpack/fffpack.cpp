@@ -63,7 +63,7 @@
 #include "FffWriter.h"
 #include "FileCore.h"
 #include "FoldAZ.h"
-#include "HostHelpers.h"
+#include "Platform.h"
 #include "WindowsNames.h"
 
 namespace fs = std::filesystem;
@@ -319,7 +319,7 @@ public:
         fs::file_status st = fs::symlink_status(target, ec);
         // A link of any kind (a dangling one too) counts as there, and is
         // never written through: with --force it is removed, not followed.
-        const bool link = fs::is_symlink(st) || IsLink(target.string().c_str());
+        const bool link = fs::is_symlink(st) || IsHostLink(target.string().c_str());
         if (fs::exists(st) || link) {
             if (!force_) return Refuse(name, (shown + " exists (--force overwrites it)").c_str());
             if (fs::equivalent(target, archive_.path, ec)) return Refuse(name, "that file is the archive itself");
@@ -362,7 +362,7 @@ private:
         const std::string shown = Shown(dirText_ + "/" + relative);
         std::error_code ec;
         fs::file_status st = fs::symlink_status(folder, ec);
-        const bool link = fs::is_symlink(st) || IsLink(folder.string().c_str());
+        const bool link = fs::is_symlink(st) || IsHostLink(folder.string().c_str());
         if (!fs::exists(st) && !link) {
             if (!fs::create_directory(folder, ec) && ec) return Failed("cannot make the folder " + shown);
         } else if (link || !fs::is_directory(st)) {
