@@ -395,6 +395,48 @@ TEST(FffpackExtract, TheWindowsNameRuleTable) {
     }
 }
 
+// A name is found only whole: a NAME that begins an entry's name, or that an
+// entry's name begins, finds nothing. The longest name a record holds with
+// its terminator (127 characters) is packed, listed and extracted whole.
+TEST(FffpackExtract, NamesAreMatchedWhole) {
+    const std::string k127(127, 'n');
+    ScratchDir dir;
+    WriteBytes(dir / "a.txt", "A");
+    // "t9.tex" and these four bytes more have the NameHash of "t9.tex": only the
+    // comparison of the names tells the two apart.
+    const std::string sameHash = std::string("t9.tex") + "\x87\xe8_!";
+    RunResult r = Fffpack(dir, {"pack", "game.cod", "--as", "t9.tex.big.tga", "a.txt", "--as", "Car/Big", "a.txt",
+                                "--as", k127, "a.txt", "--as", sameHash, "a.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    r = Fffpack(dir, {"list", "game.cod"});
+    EXPECT_EQ(r.output, "         1  t9.tex.big.tga\n         1  Car/Big\n         1  " + k127 + "\n         1  " +
+                            sameHash + "\n4 entries, 4 bytes\n");
+
+    struct Case {
+        std::string name;
+        std::string stored;  // the entry it finds, or "" for none
+    } const cases[] = {{"t9.tex", ""},
+                       {"t9.tex.big.tga.bak", ""},
+                       {"Car/Big Truck", ""},
+                       {"Car/Bi", ""},
+                       {"car/big", "Car/Big"},
+                       {k127.substr(1), ""},
+                       {k127 + "n", ""},
+                       {k127, k127},
+                       {"T9.TEX\x87\xe8_!", sameHash}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "out");
+        r = Fffpack(dir, {"extract", "game.cod", "-C", "out", c.name});
+        const bool found = !c.stored.empty();
+        EXPECT_EQ(r.exitCode, found ? 0 : 1);
+        EXPECT_EQ(r.errors, found ? "" : "fffpack: game.cod: no entry named \"" + c.name + "\"\n");
+        std::map<std::string, Bytes> expected;
+        if (found) expected[c.stored] = "A";
+        EXPECT_EQ(FilesBelow(dir / "out"), expected);
+    }
+}
+
 TEST(FffpackExtract, KeepsExistingFilesUnlessForced) {
     ScratchDir dir;
     ArchiveBuilder().Add("a.txt", "new").Add("sub/b.txt", "B").Add("game.cod", "not me").WriteTo(dir / "game.cod");
