@@ -3,7 +3,9 @@
 // the way that is one is refused, a file that is one is never written
 // through, and with --force it is replaced by a plain file. The links are
 // made here with the system's own calls; where the system cannot make one,
-// the case says so and is skipped.
+// the case says so and is skipped (Wine 8.0 reports success for
+// CreateSymbolicLinkW but makes nothing, and refuses a junction with
+// ERROR_NOT_SUPPORTED).
 #include <gtest/gtest.h>
 
 #include <windows.h>
