@@ -73,6 +73,28 @@ OwnedFile OpenOutput(const char* name, const SourceHeader& header) {
     return out;
 }
 
+// Splits one row of width pixels taken 3 bytes apart (blue, green, red;
+// opacity 255) or 4 bytes apart (blue, green, red, alpha), whatever the
+// depth beyond 32 bits.
+// Each pixel's bytes are taken into locals first: a byte stored into a
+// stream's buffer could alias the row, so written straight from it the row
+// would be read again after every byte. One body, made twice by the
+// compiler, so the three-byte loop carries no test of its own.
+template <bool HAS_ALPHA>
+void SplitRow(const unsigned char* px, unsigned width, FileHandle& colour, FileHandle& opacity) {
+    constexpr std::size_t STEP = HAS_ALPHA ? 4 : 3;
+    for (unsigned x = 0; x < width; ++x, px += STEP) {
+        const unsigned char b = px[0], g = px[1], r = px[2];
+        const unsigned char a = HAS_ALPHA ? px[3] : 255;
+        colour.Write(&b, 1);
+        colour.Write(&g, 1);
+        colour.Write(&r, 1);
+        opacity.Write(&a, 1);
+        opacity.Write(&a, 1);
+        opacity.Write(&a, 1);
+    }
+}
+
 // Splits the pixel rows, one row in memory at a time. False when there is
 // no memory for a row (at most 65535 pixels of 31 bytes, so hardly ever).
 bool SplitRows(FileHandle& source, const SourceHeader& header, FileHandle& colour, FileHandle& opacity) {
@@ -82,37 +104,14 @@ bool SplitRows(FileHandle& source, const SourceHeader& header, FileHandle& colou
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[rowSize == 0 ? 1 : rowSize]);
     if (row == nullptr) return false;
 
-    const unsigned char opaque = 255;
-    const bool threeByteSplit = header.depth == 24;
     for (unsigned y = 0; y < height; ++y) {
         // What a short source leaves unread is zeros, never an earlier row.
         std::size_t got = source.Read(row.get(), rowSize);
         if (got < rowSize) std::memset(row.get() + got, 0, rowSize - got);
-        const unsigned char* px = row.get();
-        // Each pixel's bytes are taken into locals first: a byte stored into a
-        // stream's buffer could alias the row, so written straight from it the
-        // row would be read again after every byte.
-        if (threeByteSplit) {
-            for (unsigned x = 0; x < width; ++x, px += 3) {
-                const unsigned char b = px[0], g = px[1], r = px[2];
-                colour.Write(&b, 1);
-                colour.Write(&g, 1);
-                colour.Write(&r, 1);
-                opacity.Write(&opaque, 1);
-                opacity.Write(&opaque, 1);
-                opacity.Write(&opaque, 1);
-            }
-        } else {
-            for (unsigned x = 0; x < width; ++x, px += 4) {
-                const unsigned char b = px[0], g = px[1], r = px[2], a = px[3];
-                colour.Write(&b, 1);
-                colour.Write(&g, 1);
-                colour.Write(&r, 1);
-                opacity.Write(&a, 1);
-                opacity.Write(&a, 1);
-                opacity.Write(&a, 1);
-            }
-        }
+        if (header.depth == 24)
+            SplitRow<false>(row.get(), width, colour, opacity);
+        else
+            SplitRow<true>(row.get(), width, colour, opacity);
     }
     return true;
 }

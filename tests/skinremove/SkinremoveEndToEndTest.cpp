@@ -178,6 +178,17 @@ TEST_F(Remover, RefusalsLeaveTheGameAsItWas) {
          notOn},
         {"the first refusing car decides",
          std::vector<std::string>{bigTruck(0, "Red Line", "red_flames"), bigTruck(1, "Blue", "blue")}, otherDir},
+        // Names are matched whole: a name that begins another, or that another
+        // begins, is not it.
+        {"only a car whose name the skin's car begins",
+         std::vector<std::string>{Section(0, CarKeys("Big Truck Long", "Red Line", "red_line"))},
+         "\n***\tERROR: 'Big Truck' car not found!\n"},
+        {"only a car whose name begins the skin's car", std::vector<std::string>{Section(0, CarKeys("Big", "Red Line", "red_line"))},
+         "\n***\tERROR: 'Big Truck' car not found!\n"},
+        {"a directory that the skin's folder begins", std::vector<std::string>{buggy, bigTruck(1, "Red Line", "red_line_2")},
+         "\n***\tERROR: the 'Red Line' skin is listed with the 'red_line_2' skin directory, not 'red_line'!\n"},
+        {"a directory that begins the skin's folder", std::vector<std::string>{buggy, bigTruck(1, "Red Line", "red")},
+         "\n***\tERROR: the 'Red Line' skin is listed with the 'red' skin directory, not 'red_line'!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -33,6 +33,29 @@ std::map<std::string, Bytes> FilesBelow(const fs::path& root) {
     return files;
 }
 
+// The listing with each character beyond ASCII as "#": a name written from
+// the archive's bytes is listed in the host's own encoding (UTF-8 on
+// Windows' side of the standard library), so only where such a character
+// stands is compared; the name itself is checked by opening the file.
+std::map<std::string, Bytes> HighCharactersMasked(const std::map<std::string, Bytes>& files) {
+    std::map<std::string, Bytes> masked;
+    for (const auto& [name, bytes] : files) {
+        std::string m;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c < 0x80) {
+                m += name[i];
+                continue;
+            }
+            m += '#';
+            if (c >= 0xC0)  // a UTF-8 lead byte takes its continuation bytes along
+                while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
+        }
+        masked[m] = bytes;
+    }
+    return masked;
+}
+
 RunResult Fffpack(const ScratchDir& dir, const std::vector<std::string>& args) {
     return RunProgram(FFFPACK_EXE, dir.path(), {}, args);
 }
@@ -386,12 +409,13 @@ TEST(FffpackExtract, TheWindowsNameRuleTable) {
             EXPECT_EQ(r.output, "         4  " + shown + "\n");
             EXPECT_EQ(r.errors, "");
             expected["work/out/" + row.name] = "data";
+            EXPECT_EQ(ReadBytes(dir / "work/out" / row.name), "data");
         } else {
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.output, "");
             EXPECT_EQ(r.errors, "fffpack: refused \"" + shown + "\": " + reason + "\n");
         }
-        EXPECT_EQ(FilesBelow(dir.path()), expected);
+        EXPECT_EQ(HighCharactersMasked(FilesBelow(dir.path())), HighCharactersMasked(expected));
     }
 }
 
@@ -433,7 +457,10 @@ TEST(FffpackExtract, NamesAreMatchedWhole) {
         EXPECT_EQ(r.errors, found ? "" : "fffpack: game.cod: no entry named \"" + c.name + "\"\n");
         std::map<std::string, Bytes> expected;
         if (found) expected[c.stored] = "A";
-        EXPECT_EQ(FilesBelow(dir / "out"), expected);
+        EXPECT_EQ(HighCharactersMasked(FilesBelow(dir / "out")), HighCharactersMasked(expected));
+        if (found) {
+            EXPECT_EQ(ReadBytes(dir / "out" / c.stored), "A");
+        }
     }
 }
 

@@ -324,7 +324,7 @@ public:
             if (!force_) return Refuse(name, (shown + " exists (--force overwrites it)").c_str());
             if (fs::equivalent(target, archive_.path, ec)) return Refuse(name, "that file is the archive itself");
             if (!link && !fs::is_regular_file(st)) return Refuse(name, (shown + " is there and is not a file").c_str());
-            if (!fs::remove(target, ec)) return Failed("cannot replace " + shown);
+            if (!(link ? RemoveLink(target) : fs::remove(target, ec))) return Failed("cannot replace " + shown);
         }
         if (!Copy(e, target, shown)) {
             fs::remove(target, ec);
@@ -343,6 +343,13 @@ private:
     bool Failed(const std::string& text) {
         Report(text);
         return false;
+    }
+
+    // Removes the link itself, never what it points at: a file link (a
+    // dangling one too) as a file, a folder link or junction as a folder.
+    static bool RemoveLink(const fs::path& path) {
+        const std::string host = path.string();
+        return RemoveHostFile(host.c_str()) == FileRemoval::Removed || RemoveEmptyHostFolder(host.c_str());
     }
 
     // The path of an entry name (or a folder of one) below the folder.
