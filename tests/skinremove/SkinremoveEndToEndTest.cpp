@@ -372,8 +372,8 @@ TEST_F(Remover, WaitsForTheGameLockThenRefuses) {
     const Bytes regBefore = ReadBytes(registry);
     const Bytes otherTemp = "another run's new configuration\r\n";
     WriteBytes(work / "vehicle.tmp", otherTemp);
-    bool stillHeld = false;
-    FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, stillHeld);
+    LockRefusal refusal = LockRefusal::None;
+    FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, refusal);
     ASSERT_NE(lock, nullptr);
 
     RunResult r = Remove();
