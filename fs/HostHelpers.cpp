@@ -59,18 +59,12 @@ void RemoveEmptyFolder(const char* path) {
     if (HostName(path, host)) RemoveEmptyHostFolder(host);  // one holding anything stays, in silence
 }
 
-FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld) {
-    stillHeld = false;
-    if (folder == nullptr) return nullptr;
+FolderLock* LockFolder(const char* folder, unsigned waitMs, LockRefusal& refusal) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        bool heldElsewhere = false;
-        if (FolderLock* lock = TryLockHostFolder(folder, heldElsewhere)) return lock;
-        if (!heldElsewhere || Clock::now() >= until) {
-            stillHeld = heldElsewhere;
-            return nullptr;
-        }
+        if (FolderLock* lock = TryLockHostFolder(folder, refusal)) return lock;
+        if (refusal != LockRefusal::HeldElsewhere || Clock::now() >= until) return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -22,10 +22,11 @@
 //    are, in silence. Paths of these three as for RemoveFile.
 //  - LockFolder: takes the lock tied to a folder that one process at a time
 //    may hold, waiting up to waitMs milliseconds for another holder to let
-//    go; none when it is still held then (stillHeld true), or at once when
-//    it cannot be taken at all, the folder missing say (stillHeld false).
-//    UnlockFolder gives it back; the system also releases it when the
-//    process ends in any way, so a killed run leaves no stale lock.
+//    go. None when it is not had, refusal telling why (Platform.h):
+//    HeldElsewhere when it is still held after the wait; NotWritable or
+//    Failed at once, without waiting. UnlockFolder gives it back; the system
+//    also releases it when the process ends in any way, so a killed run
+//    leaves no stale lock.
 #pragma once
 
 #include <cstddef>
@@ -43,5 +44,5 @@ bool IsLink(const char* path);
 void RemoveEmptyFolder(const char* path);
 
 using FolderLock = HostFolderLock;
-FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld);
+FolderLock* LockFolder(const char* folder, unsigned waitMs, LockRefusal& refusal);
 void UnlockFolder(FolderLock* lock);

@@ -84,13 +84,16 @@ void SetGamePaths() {
 bool LockGame() {
     char cfgFolder[STATE_PATH_SIZE];
     FormatPath(cfgFolder, sizeof cfgFolder, "%s\\Cfg", InstallPath);
-    bool stillHeld = false;
-    gameLock = LockFolder(cfgFolder, LOCK_WAIT_MS, stillHeld);
-    if (gameLock == nullptr && stillHeld) {
+    LockRefusal refusal = LockRefusal::None;
+    gameLock = LockFolder(cfgFolder, LOCK_WAIT_MS, refusal);
+    if (gameLock != nullptr) return true;
+    if (refusal == LockRefusal::HeldElsewhere)
         std::printf("\n***\tERROR: another skin installation is running on this game!\n");
-        return false;
-    }
-    return true;
+    else if (refusal == LockRefusal::NotWritable)
+        std::printf("\n***\tERROR: the game's folder can't be written!\n");
+    else
+        std::printf("\n***\tERROR: the game can't be locked!\n");
+    return false;
 }
 
 void UnlockGame() {

@@ -40,9 +40,11 @@ void SetGamePaths();
 // it prints "\n***\tERROR: another skin installation is running on this
 // game!\n" and LockGame is false: the caller prints its own refusal line
 // and goes to closing, leaving "vehicle.tmp" alone (another run in the same
-// skin folder may be writing it). A Cfg folder that cannot be opened cannot
-// be locked; the run then goes on and fails on the first file it needs
-// there, with that file's line.
+// skin folder may be writing it). No run goes on without the lock: a Cfg
+// folder the user may not write is refused at once with "\n***\tERROR: the
+// game's folder can't be written!\n", one that cannot be locked for any
+// other reason (missing, no folder, not to be opened) with "\n***\tERROR:
+// the game can't be locked!\n"; LockGame is false as above.
 bool LockGame();
 void UnlockGame();
 

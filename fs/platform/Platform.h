@@ -41,11 +41,17 @@ bool ReplaceHostFile(const char* tempPath, const char* path);
 
 // A lock tied to a folder, exclusive between processes, that the system
 // releases when the process ends in any way (also when it is killed), so no
-// lock outlives its holder. TryLockHostFolder tries once and never waits:
-// none when another process holds the lock (heldElsewhere set true), or when
-// it cannot be taken at all, the folder missing say (heldElsewhere false).
+// lock outlives its holder. TryLockHostFolder tries once and never waits; it
+// gives none, and tells why in refusal, when
+//  - HeldElsewhere: another process holds the lock (worth waiting for);
+//  - NotWritable: the user may not write in the folder, so no run could
+//    change anything there;
+//  - Failed: it cannot be taken for any other reason (the folder missing or
+//    no folder, a folder that cannot be opened).
+// refusal is None when the lock is taken.
+enum class LockRefusal { None, HeldElsewhere, NotWritable, Failed };
 struct HostFolderLock;
-HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere);
+HostFolderLock* TryLockHostFolder(const char* folder, LockRefusal& refusal);
 void UnlockHostFolder(HostFolderLock* lock);
 
 // Folders and files by path, none of which opens what it names (so none waits

@@ -47,10 +47,10 @@ long long MillisecondsSince(Clock::time_point start) {
 TEST(FolderLock, OneProcessAtATime) {
     ScratchDir dir;
     const std::string folder = dir.path().string();
-    bool stillHeld = true;
-    FolderLock* lock = LockFolder(folder.c_str(), 0, stillHeld);
+    LockRefusal refusal = LockRefusal::HeldElsewhere;
+    FolderLock* lock = LockFolder(folder.c_str(), 0, refusal);
     ASSERT_NE(lock, nullptr);
-    EXPECT_FALSE(stillHeld);
+    EXPECT_EQ(refusal, LockRefusal::None);
 
     ProbeResult p = Probe(dir.path(), 300);
     EXPECT_EQ(p.outcome, "held elsewhere");
@@ -68,9 +68,9 @@ TEST(FolderLock, OneProcessAtATime) {
 
     // A holder that ends without letting go: the system releases the lock.
     EXPECT_EQ(Probe(dir.path(), 0, "die").outcome, "taken");
-    lock = LockFolder(folder.c_str(), 0, stillHeld);
+    lock = LockFolder(folder.c_str(), 0, refusal);
     EXPECT_NE(lock, nullptr);
-    EXPECT_FALSE(stillHeld);
+    EXPECT_EQ(refusal, LockRefusal::None);
     UnlockFolder(lock);
 
     EXPECT_TRUE(fs::is_empty(dir.path())) << "the lock leaves nothing in the folder";
@@ -79,13 +79,25 @@ TEST(FolderLock, OneProcessAtATime) {
 TEST(FolderLock, AMissingFolderIsRefusedAtOnce) {
     ScratchDir dir;
     const std::string missing = (dir / "Cfg").string();
-    bool stillHeld = true;
+    LockRefusal refusal = LockRefusal::HeldElsewhere;
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(LockFolder(missing.c_str(), 10000, stillHeld), nullptr);
-    EXPECT_FALSE(stillHeld);
+    EXPECT_EQ(LockFolder(missing.c_str(), 10000, refusal), nullptr);
+    EXPECT_EQ(refusal, LockRefusal::Failed);
     EXPECT_LT(MillisecondsSince(start), 1000) << "no waiting for a lock that cannot be taken";
     EXPECT_FALSE(fs::exists(dir / "Cfg"));
     UnlockFolder(nullptr);
+}
+
+TEST(FolderLock, AFileIsNoFolderToLock) {
+    ScratchDir dir;
+    testsupport::WriteBytes(dir / "Cfg", "a file");
+    const std::string file = (dir / "Cfg").string();
+    LockRefusal refusal = LockRefusal::None;
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(LockFolder(file.c_str(), 10000, refusal), nullptr);
+    EXPECT_EQ(refusal, LockRefusal::Failed);
+    EXPECT_LT(MillisecondsSince(start), 1000) << "no waiting for a lock that cannot be taken";
+    EXPECT_EQ(testsupport::ReadBytes(dir / "Cfg"), "a file");
 }
 
 }  // namespace

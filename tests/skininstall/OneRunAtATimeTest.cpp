@@ -13,6 +13,21 @@ using namespace installertest;
 
 namespace {
 
+// A game whose Cfg is no folder cannot be locked: the run says so and
+// changes nothing, without waiting.
+TEST_F(Installer, AGameThatCannotBeLockedIsLeftAlone) {
+    FreshGame();
+    WriteSkin("Big Truck", "Red Line", "red line");
+    fs::remove_all(game / "Cfg");
+    WriteBytes(game / "Cfg", "not a folder");
+    RunResult r = Run();
+    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + "\n***\tERROR: the game can't be locked!\n" +
+                            kRefusedTail);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ReadBytes(game / "Cfg"), "not a folder");
+    ExpectNoSkinTree();
+}
+
 // The test holds the game's lock as another run would; the run waits for it.
 // A lock held past the wait is the remover tests' case
 // (BothProgramsWaitForTheGameLockThenRefuse), so one 10 s wait covers both
@@ -33,8 +48,8 @@ TEST_F(Installer, SecondRunWaitsForTheGamesLock) {
         WriteVehicleCfg(cfg);
         WriteBytes(work / "vehicle.tmp", otherTemp);
 
-        bool stillHeld = false;
-        FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, stillHeld);
+        LockRefusal refusal = LockRefusal::None;
+        FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, refusal);
         ASSERT_NE(lock, nullptr);
         std::thread release;
         if (c.releaseAfterMs >= 0)

@@ -398,8 +398,8 @@ TEST_F(Remover, BothProgramsWaitForTheGameLockThenRefuse) {
     const Bytes otherTemp = "another run's new configuration\r\n";
     WriteBytes(work / "vehicle.tmp", otherTemp);
     WriteBytes(other / "vehicle.tmp", otherTemp);
-    bool stillHeld = false;
-    FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, stillHeld);
+    LockRefusal refusal = LockRefusal::None;
+    FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, refusal);
     ASSERT_NE(lock, nullptr);
 
     const std::vector<RunResult> r = RunTogetherWithRegistryFile(

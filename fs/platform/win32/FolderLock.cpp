@@ -1,7 +1,9 @@
 // The folder lock on Windows: a file "skinkit.lock" in the folder that only
 // one process may have open at a time (no sharing) and that the system
 // deletes when its one handle closes, also when the process is killed: no
-// lock file outlives its holder.
+// lock file outlives its holder. A folder where the file cannot be made
+// because the user may not write there is NotWritable; one that is missing
+// or no folder is Failed.
 #include <cstdio>
 #include <new>
 
@@ -12,22 +14,40 @@ struct HostFolderLock {
     HANDLE file;
 };
 
-HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere) {
-    heldElsewhere = false;
+namespace {
+
+// Why the lock file at path could not be opened, from the error of the open.
+LockRefusal RefusalOf(DWORD error, const char* path) {
+    if (error == ERROR_SHARING_VIOLATION) return LockRefusal::HeldElsewhere;
+    if (error != ERROR_ACCESS_DENIED) return LockRefusal::Failed;
+    // The holder's file pending its deletion on close refuses new opens with
+    // this error for a moment; with no lock file there at all, the folder
+    // itself refuses the user.
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+        return LockRefusal::NotWritable;
+    return LockRefusal::HeldElsewhere;
+}
+
+}  // namespace
+
+HostFolderLock* TryLockHostFolder(const char* folder, LockRefusal& refusal) {
+    refusal = LockRefusal::Failed;
+    if (folder == nullptr) return nullptr;
     char path[MAX_PATH + 1];
     int n = std::snprintf(path, sizeof path, "%s\\skinkit.lock", folder);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof path) return nullptr;
     HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        // The holder's handle admits no other; a file pending its deletion
-        // on close refuses new opens the same way for a moment.
-        const DWORD error = GetLastError();
-        heldElsewhere = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+        refusal = RefusalOf(GetLastError(), path);
         return nullptr;
     }
     HostFolderLock* lock = new (std::nothrow) HostFolderLock{h};
-    if (lock == nullptr) CloseHandle(h);
+    if (lock == nullptr) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    refusal = LockRefusal::None;
     return lock;
 }
 

@@ -34,17 +34,17 @@ TEST(FolderLock, AKilledHolderLeavesNoLock) {
     EXPECT_GT(n, 0);
     EXPECT_EQ(std::string(line).substr(0, 6), "taken\n");
 
-    bool stillHeld = false;
-    EXPECT_EQ(LockFolder(folder.c_str(), 100, stillHeld), nullptr);
-    EXPECT_TRUE(stillHeld);
+    LockRefusal refusal = LockRefusal::None;
+    EXPECT_EQ(LockFolder(folder.c_str(), 100, refusal), nullptr);
+    EXPECT_EQ(refusal, LockRefusal::HeldElsewhere);
 
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
-    FolderLock* lock = LockFolder(folder.c_str(), 0, stillHeld);
+    FolderLock* lock = LockFolder(folder.c_str(), 0, refusal);
     EXPECT_NE(lock, nullptr);
-    EXPECT_FALSE(stillHeld);
+    EXPECT_EQ(refusal, LockRefusal::None);
     UnlockFolder(lock);
 }
 
