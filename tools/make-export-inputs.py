@@ -3,13 +3,15 @@
 
 A skin author paints in some program and exports a TGA; the guide's table says
 which settings give a file texsplit takes. To try those settings, this writes
-four PNG pictures of the example skin's texture t9 (examples/skin), as a paint
+PNG pictures of the example skin's texture t9 (examples/skin), as a paint
 program's work may be stored:
 
   rgba.png     colour with transparency (PNG colour type 6), t9 as it is
   rgb.png      colour without transparency (colour type 2)
   palette.png  at most 256 colours, stored with a palette (colour type 3)
   grey.png     grey only (colour type 0), one byte a pixel
+  flat.png     colour without transparency in large flat areas, which
+               run-length encoding shrinks: t10 (a checkerboard)
 
 The PNGs are written with zlib from the standard library only and come out the
 same on every run.
@@ -82,6 +84,9 @@ def main():
         palette)
     png(os.path.join(out, "grey.png"), width, height, 0,
         [[(p[0] * 299 + p[1] * 587 + p[2] * 114) // 1000 for p in row] for row in rows])
+    width, height, rows = read_tga(os.path.join(ROOT, "examples/skin/t10.tex.big.tga"))
+    png(os.path.join(out, "flat.png"), width, height, 2,
+        [[c for p in row for c in p[:3]] for row in rows])
 
 
 if __name__ == "__main__":
