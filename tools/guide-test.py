@@ -264,6 +264,8 @@ def run_user_guide(build, mingw, scratch):
     steps = user_guide_steps()
     if len(steps) < 5:
         raise Failure(f"USER-GUIDE.txt shows only {len(steps)} commands")
+    if wine("--init").returncode != 0:
+        raise Failure("cmake/wine-run.sh --init could not make the Wine prefix")
     prefix = os.environ.get("SKINKIT_WINEPREFIX", os.path.join(ROOT, "build", "wineprefix"))
     drive_c = os.path.join(prefix, "drive_c")
     made = [os.path.join(drive_c, ZIP_FOLDER), os.path.join(drive_c, "Games"),
@@ -282,8 +284,9 @@ def run_user_guide(build, mingw, scratch):
         for name in os.listdir(os.path.join(drive_c, ZIP_FOLDER)):
             os.chmod(os.path.join(drive_c, ZIP_FOLDER, name), 0o755)
         make_game(os.path.join(drive_c, "Games", "Gravelmax"), os.path.join(build, "tools", "fffpack"))
-        wine("reg", "add", GAME_KEY, "/v", "Installpath", "/t", "REG_SZ", "/d", "C:\\Games\\Gravelmax",
-             "/reg:32", "/f", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        if wine("reg", "add", GAME_KEY, "/v", "Installpath", "/t", "REG_SZ", "/d", "C:\\Games\\Gravelmax",
+                "/reg:32", "/f", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            raise Failure("reg add could not write the game's key into the Wine prefix")
         batch = ["@echo off"]
         for folder, command, _ in steps:
             batch += [f"echo.", f"echo {MARK}", f"cd /d {folder}", command]
