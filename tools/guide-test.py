@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the skin author's guide word for word and compares what it shows.
 
-  tools/guide-test.py BUILD_DIR [MINGW_BUILD_DIR]
+  tools/guide-test.py [--gui] BUILD_DIR [MINGW_BUILD_DIR]
 
 (tools/guide-test.sh calls it after making sure the export programs are
 installed.) Three checks, each a failure when the guide and the programs part:
@@ -25,7 +25,8 @@ installed.) Three checks, each a failure when the guide and the programs part:
    documents (and the README's table shows no other), and does what the
    table says on the paintings of tools/make-export-inputs.py; texsplit
    takes every file the table recommends, and the file shows the painting
-   right side up.
+   right side up. With --gui, the same for the table's GIMP and Krita rows
+   (GIMP_EXPORTS, KRITA_EXPORT below).
 
 In an expected output a line "..." stands for any number of lines; empty lines
 at the end of an output are not compared. Everything else is compared byte for
@@ -376,6 +377,36 @@ def upright(inputs, path, painting):
     return True
 
 
+def check_export(texsplit, inputs, work, name, what, run, outcome, painting):
+    """The failures of one export: the file NAME in WORK, written by RUN (a
+    finished process), against OUTCOME."""
+    export = os.path.join(work, name)
+    if outcome == "empty":
+        if run.returncode == 0 or not os.path.exists(export) or os.path.getsize(export) != 0:
+            return [f"{what}: expected a failure and an empty file (exit {run.returncode})"]
+        return []
+    if run.returncode != 0 or not os.path.exists(export):
+        return [f"{what} failed (exit {run.returncode}):\n{run.stdout.decode('utf-8', 'replace')}"]
+    split_dir = os.path.join(work, "split-" + name)
+    os.makedirs(split_dir)
+    for texture in ("t9", "t10", "t11"):
+        shutil.copy(export, os.path.join(split_dir, f"{texture}.tex.big.tga"))
+    split = subprocess.run([texsplit], cwd=split_dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    said = split.stdout.decode("utf-8", "replace")
+    with open(export, "rb") as f:
+        header = f.read(18)
+    depth = header[16] if len(header) == 18 else None
+    if outcome == "refused":
+        if split.returncode == 0 or "UNSUPPORTED FORMAT in 't9.tex.big.tga'" not in said:
+            return [f"{what}: texsplit was to refuse it (exit {split.returncode}):\n{said}"]
+    elif split.returncode != 0 or depth != outcome:
+        return [f"{what}: expected {outcome} bits that texsplit takes, got {depth} bits, "
+                f"texsplit exit {split.returncode}:\n{said}"]
+    elif not upright(inputs, export, painting):
+        return [f"{what}: the export does not show the painting right side up"]
+    return []
+
+
 def run_exports(build, scratch):
     inputs = load_inputs_module()
     paintings = os.path.join(scratch, "paintings")
@@ -390,45 +421,85 @@ def run_exports(build, scratch):
             shutil.copy(os.path.join(paintings, painting + ".png"), os.path.join(work, "in.png"))
             run = subprocess.run(["bash", "-c", "set -o pipefail; " + command], cwd=work, env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-            export = os.path.join(work, "t9.tex.big.tga")
             what = f"export {number} ({command}) of {painting}.png"
-            if outcome == "empty":
-                if run.returncode == 0 or not os.path.exists(export) or os.path.getsize(export) != 0:
-                    failures.append(f"{what}: expected a failure and an empty file (exit {run.returncode})")
-                continue
-            if run.returncode != 0 or not os.path.exists(export):
-                failures.append(f"{what} failed (exit {run.returncode}):\n{run.stdout.decode('utf-8', 'replace')}")
-                continue
-            for name in ("t10", "t11"):
-                shutil.copy(export, os.path.join(work, f"{name}.tex.big.tga"))
-            split = subprocess.run([texsplit], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            said = split.stdout.decode("utf-8", "replace")
-            with open(export, "rb") as f:
-                header = f.read(18)
-            depth = header[16] if len(header) == 18 else None
-            if outcome == "refused":
-                if split.returncode == 0 or "UNSUPPORTED FORMAT in 't9.tex.big.tga'" not in said:
-                    failures.append(f"{what}: texsplit was to refuse it (exit {split.returncode}):\n{said}")
-            elif split.returncode != 0 or depth != outcome:
-                failures.append(f"{what}: expected {outcome} bits that texsplit takes, got {depth} bits, "
-                                f"texsplit exit {split.returncode}:\n{said}")
-            elif not upright(inputs, export, painting):
-                failures.append(f"{what}: the export does not show the painting right side up")
+            failures += check_export(texsplit, inputs, work, "t9.tex.big.tga", what, run, outcome, painting)
+    return failures
+
+
+# The window programs of the table, tried with --gui only (they need gimp,
+# krita and xvfb-run, some 600 MB, so the test command leaves them out). GIMP
+# through its Script-Fu batch mode, each painting in a fresh profile: first
+# with the export dialog's own values (as a first export offers them), then
+# with RLE off, then with RLE off after Image > Mode > RGB. Krita through its
+# command-line export. Outcomes as in EXPORTS.
+GIMP_SCRIPT = """
+(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE "in.png" "in.png")))
+       (layer (car (gimp-image-get-active-layer image))))
+  (file-tga-save RUN-WITH-LAST-VALS image layer "default.tga" "default.tga" 0 0)
+  (file-tga-save RUN-NONINTERACTIVE image layer "norle.tga" "norle.tga" 0 0)
+  (if (not (= (car (gimp-image-base-type image)) RGB)) (gimp-image-convert-rgb image))
+  (file-tga-save RUN-NONINTERACTIVE image layer "rgb-norle.tga" "rgb-norle.tga" 0 0))
+(gimp-quit 0)
+"""
+GIMP_EXPORTS = {
+    "default.tga": {"rgba": "refused", "rgb": "refused", "palette": "refused", "grey": "refused"},
+    "norle.tga": {"rgba": 32, "rgb": 24, "palette": "refused", "grey": "refused"},
+    "rgb-norle.tga": {"rgba": 32, "rgb": 24, "palette": 24, "grey": 24},
+}
+KRITA_EXPORT = {"rgba": 32, "rgb": 32, "palette": 32, "grey": 32}
+
+
+def run_gui_exports(build, scratch):
+    missing = [tool for tool in ("gimp", "krita", "xvfb-run") if not shutil.which(tool, path="/usr/bin:/bin")]
+    if missing:
+        return [f"--gui needs {' '.join(missing)} (Debian packages gimp krita xvfb xauth)"]
+    inputs = load_inputs_module()
+    paintings = os.path.join(scratch, "paintings")
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make-export-inputs.py"), paintings], check=True)
+    texsplit = os.path.abspath(os.path.join(build, "texsplit", "texsplit"))
+    failures = []
+    for painting in ("rgba", "rgb", "palette", "grey"):
+        for program in ("gimp", "krita"):
+            work = os.path.join(scratch, program, painting)
+            os.makedirs(os.path.join(work, "home"))
+            shutil.copy(os.path.join(paintings, painting + ".png"), os.path.join(work, "in.png"))
+            env = {"PATH": "/usr/bin:/bin", "HOME": os.path.join(work, "home"), "LANG": "C.UTF-8"}
+            if program == "gimp":
+                run = subprocess.run(["xvfb-run", "-a", "gimp", "-i", "-d", "-f", "-b", "-"], cwd=work, env=env,
+                                     input=GIMP_SCRIPT.encode(), stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, timeout=300)
+                for name, outcomes in GIMP_EXPORTS.items():
+                    what = f"GIMP's export {name} of {painting}.png"
+                    failures += check_export(texsplit, inputs, work, name, what, run, outcomes[painting], painting)
+            else:
+                run = subprocess.run(["xvfb-run", "-a", "krita", "--export", "--export-filename", "krita.tga",
+                                      "in.png"], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
+                what = f"Krita's export of {painting}.png"
+                failures += check_export(texsplit, inputs, work, "krita.tga", what, run, KRITA_EXPORT[painting],
+                                         painting)
     return failures
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        print("usage: guide-test.py BUILD_DIR [MINGW_BUILD_DIR]", file=sys.stderr)
+    args = sys.argv[1:]
+    gui = args[:1] == ["--gui"]
+    if gui:
+        args = args[1:]
+    if len(args) not in (1, 2):
+        print("usage: guide-test.py [--gui] BUILD_DIR [MINGW_BUILD_DIR]", file=sys.stderr)
         return 2
-    build = os.path.abspath(sys.argv[1])
-    mingw = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else None
+    build = os.path.abspath(args[0])
+    mingw = os.path.abspath(args[1]) if len(args) == 2 else None
     failures = []
     with tempfile.TemporaryDirectory(prefix="guide-test-") as scratch:
         try:
             print("=== guide test: the export table")
             failures += check_export_documents()
             failures += run_exports(build, os.path.join(scratch, "exports"))
+            if gui:
+                print("=== guide test: the export table's GIMP and Krita rows")
+                failures += run_gui_exports(build, os.path.join(scratch, "gui"))
             print("=== guide test: README.md's guide, natively")
             failures += run_readme(build, os.path.join(scratch, "readme"))
             if mingw:

@@ -2,17 +2,22 @@
 # Runs the skin author's guide word for word (README.md and docs/USER-GUIDE.txt)
 # and fails where the guide and the programs part:
 #
-#   tools/guide-test.sh BUILD_DIR [MINGW_BUILD_DIR]
+#   tools/guide-test.sh [--gui] BUILD_DIR [MINGW_BUILD_DIR]
 #
 # BUILD_DIR is a native build of the programs (build/programs or build/native),
 # MINGW_BUILD_DIR a MinGW-w64 build (build/mingw): with it, the user guide's
-# commands also run under Wine from the release ZIP. What is checked:
+# commands also run under Wine from the release ZIP. --gui also tries the
+# export table's GIMP and Krita rows (they need the Debian packages gimp,
+# krita, xvfb and xauth, which this does not install; some five minutes). What
+# is checked:
 # tools/guide-test.py. Every program the guide uses must be built, and the
 # export programs of the guide's table installed: as root this installs the
 # missing ones with apt-get, otherwise it names them and fails.
 set -euo pipefail
-if [ "$#" -lt 1 ] || [ "$#" -gt 2 ]; then
-  echo "usage: $0 BUILD_DIR [MINGW_BUILD_DIR]" >&2
+args=("$@")
+[ "${1:-}" = --gui ] && args=("${@:2}")
+if [ "${#args[@]}" -lt 1 ] || [ "${#args[@]}" -gt 2 ]; then
+  echo "usage: $0 [--gui] BUILD_DIR [MINGW_BUILD_DIR]" >&2
   exit 2
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
