@@ -310,9 +310,9 @@ def run_user_guide(build, mingw, scratch):
 
 def load_inputs_module():
     import importlib.util
-    spec = importlib.util.spec_from_file_location("inputs", os.path.join(ROOT, "tools", "make-export-inputs.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("inputs", os.path.join(ROOT, "tools", "make-export-inputs.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
