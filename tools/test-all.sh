@@ -2,8 +2,9 @@
 # Builds the kit and runs the whole test suite: the native build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, and the 64-bit Windows
 # build (MinGW-w64), whose tests and release package check run under Wine in
-# the kit's own Wine prefix build/wineprefix (never the user's), and last a
-# short fuzzing run of every reader (tools/fuzz.sh, 30 s a target).
+# the kit's own Wine prefix build/wineprefix (never the user's), then the
+# skin author's guide word for word (tools/guide-test.sh), and last a short
+# fuzzing run of every reader (tools/fuzz.sh, 30 s a target).
 #
 # The Windows suite is not optional: when MinGW-w64, Wine or the GoogleTest
 # sources are missing, this installs them if it runs as root with apt-get,
@@ -69,6 +70,11 @@ for preset in native sanitize mingw; do
   echo "=== $preset: test"
   run_tests "$preset"
 done
+
+# The skin author's guide, word for word: natively, and the user guide under
+# Wine from the release ZIP.
+echo "=== guide: every command of README.md's guide and USER-GUIDE.txt"
+./tools/guide-test.sh build/native build/mingw
 
 # Every run fuzzes each reader a little (clang's libFuzzer, with the same
 # sanitizers); tools/fuzz.sh runs them longer on request.
