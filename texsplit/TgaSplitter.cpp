@@ -30,41 +30,47 @@ struct SourceHeader {
     unsigned depth = 0;
 };
 
-// The run's end after a failed texture: the verdict completes the progress
-// line, the error line follows ("can't create 't9.tga'!"), and the run ends
-// with exit code -1; the process's end closes the conversion's files.
-[[noreturn]] void FailTexture(const char* what, const char* name) {
+// A failed texture's lines: the verdict completes the progress line, the
+// error line follows ("can't create 't9.tga'!"). False, for the caller to
+// return; its files close on the way out.
+bool TextureFailed(const char* what, const char* name) {
     PrintVerdict(false);
     std::printf("***\tERROR: %s '%s'!\n", what, name);
-    EndRun();
+    return false;
 }
 
 // Opens the source, reads its header and ID field, and refuses every type
 // but 2: the ones TGA does not define included, since passing them over with
 // "[OK]" would claim outputs that were never written. A depth other than 24
 // below 32 has no 4-byte pixels to split, so it is refused the same way.
+// None when refused or missing (its lines printed).
 OwnedFile OpenSource(const char* name, SourceHeader& header) {
     OwnedFile source(TryOpenFile(name, FS_READ));
     if (source == nullptr) {
         PrintVerdict(false);
         std::printf("***\tERROR: '%s' not found!\n", name);
-        EndRun();
+        return nullptr;
     }
     source->Read(header.bytes, TGA_HEADER_SIZE);
     header.idLength = header.bytes[ID_LENGTH];
     if (header.idLength != 0) source->Read(header.id, header.idLength);
     header.depth = header.bytes[PIXEL_DEPTH];
-    if (header.bytes[IMAGE_TYPE] != TYPE_TRUE_COLOUR || (header.depth != 24 && header.depth < 32))
-        FailTexture("UNSUPPORTED FORMAT in", name);
+    if (header.bytes[IMAGE_TYPE] != TYPE_TRUE_COLOUR || (header.depth != 24 && header.depth < 32)) {
+        TextureFailed("UNSUPPORTED FORMAT in", name);
+        return nullptr;
+    }
     return source;
 }
 
 // Creates an output and writes its header (the source's, at 24 bits) and ID
-// field. A file that cannot be created ends the run like any failed texture;
-// nothing is written through a missing handle.
+// field. None when the file cannot be created (its lines printed); nothing
+// is written through a missing handle.
 OwnedFile OpenOutput(const char* name, const SourceHeader& header) {
     OwnedFile out(OpenFile(name, FS_WRITE));
-    if (out == nullptr) FailTexture("can't create", name);
+    if (out == nullptr) {
+        TextureFailed("can't create", name);
+        return nullptr;
+    }
     unsigned char outHeader[TGA_HEADER_SIZE];
     std::memcpy(outHeader, header.bytes, TGA_HEADER_SIZE);
     outHeader[PIXEL_DEPTH] = 24;
@@ -116,9 +122,9 @@ bool SplitRows(FileHandle& source, const SourceHeader& header, FileHandle& colou
     return true;
 }
 
-}  // namespace
-
-void ConvertTexture(const char* baseName) {
+// Converts one texture; false after a failure's lines. Every file of the
+// conversion is closed when it returns, whichever way.
+bool SplitTexture(const char* baseName) {
     char sourceName[FS_NAME_SIZE];
     char colourName[FS_NAME_SIZE];
     char opacityName[FS_NAME_SIZE];
@@ -129,16 +135,26 @@ void ConvertTexture(const char* baseName) {
 
     SourceHeader header;
     OwnedFile source = OpenSource(sourceName, header);
+    if (source == nullptr) return false;
     OwnedFile colour = OpenOutput(colourName, header);
+    if (colour == nullptr) return false;
     OwnedFile opacity = OpenOutput(opacityName, header);
-    if (!SplitRows(*source, header, *colour, *opacity)) FailTexture("not enough memory for", sourceName);
+    if (opacity == nullptr) return false;
+    if (!SplitRows(*source, header, *colour, *opacity)) return TextureFailed("not enough memory for", sourceName);
 
     // A write that fell short (a full disk, say) leaves the stream's error
     // flag set, so one check per output at the end covers every byte; the
     // flush also catches a failure of the bytes still buffered.
-    if (!colour->Flush()) FailTexture("can't write", colourName);
-    if (!opacity->Flush()) FailTexture("can't write", opacityName);
+    if (!colour->Flush()) return TextureFailed("can't write", colourName);
+    if (!opacity->Flush()) return TextureFailed("can't write", opacityName);
     PrintVerdict(true);
+    return true;
+}
+
+}  // namespace
+
+void ConvertTexture(const char* baseName) {
+    if (!SplitTexture(baseName)) EndRun();
 }
 
 int TexsplitMain() {
