@@ -8,3 +8,7 @@
 #pragma once
 
 void PrintBanner(const char* title);
+
+// Banners are printed unless switched off for the whole process: a skin's
+// run started by a run of several skins, whose banner is already out.
+void ShowBanners(bool shown);
