@@ -69,8 +69,8 @@ bool RemoveSkinFiles() {
 
 }  // namespace
 
-int SkinRemoveMain() {
-    StartRun("Gravelmax Skin Remover v1.0");
+int SkinRemoveMain(bool* removed) {
+    StartRun(REMOVER_TITLE);
     bool locked = false;
     if (FindGame()) {
         RegisterGameArchives();
@@ -83,9 +83,10 @@ int SkinRemoveMain() {
         } else {
             BlanksToUnderscores(CarName);
             FormatSkinFolders();
-            if (RemoveSkinFiles())
+            if (RemoveSkinFiles()) {
                 std::printf("\n---\t'%s' Skin removed!  ---\n", SkinName);
-            else
+                if (removed != nullptr) *removed = true;
+            } else
                 std::printf("\n***\tERROR: not all Skin file removed!\n");
         }
     }
