@@ -13,7 +13,7 @@ void WaitForEnter() {
 
 }  // namespace
 
-bool KeepsWindowOpen(const ConsoleFacts& facts) { return facts.processes == 1 && facts.inputIsConsole; }
+bool KeepsWindowOpen(const ConsoleFacts& facts) { return facts.processes == 1 && facts.inputIsConsole && !facts.hostTerminal; }
 
 void HoldWindowAtExit() {
     static bool held = false;

@@ -7,7 +7,8 @@
 // a window stays open: at every end of the program, also an early one,
 // "\nPress Enter to close this window.\n" and a wait for Enter (or the end
 // of input). Never when started from a console or a script, with input
-// redirected, or where the host has no such windows.
+// redirected, on the terminal of a host underneath (Wine from a Unix
+// terminal), or where the host has no such windows.
 #pragma once
 
 #include "Platform.h"

@@ -89,9 +89,13 @@ bool IsHostSeparator(char c);
 bool IsHostHelpSwitch(const std::string& argument);
 
 // What the program can tell of its console: how many processes share it
-// (0: none, or no console at all) and whether standard input reads from it.
+// (0: none, or no console at all), whether standard input reads from it,
+// and whether it is the terminal of a host system underneath (Wine run
+// from a Unix terminal: the program is the console's only process there
+// too, but the terminal is no window of its own).
 struct ConsoleFacts {
     unsigned processes = 0;
     bool inputIsConsole = false;
+    bool hostTerminal = false;
 };
 ConsoleFacts ReadConsoleFacts();
