@@ -18,8 +18,9 @@ inline Bytes StartingCfg() { return JoinSections({Section(0, CarKeys("Big Truck"
 inline void WriteSkinFolder(const fs::path& folder, const Bytes& skinCfg, const std::set<std::string>& leaveOut = {}) {
     fs::create_directories(folder);
     WriteBytes(folder / "Skin.cfg", skinCfg);
+    const std::u8string name = folder.filename().u8string();  // whole on Windows too
     for (const char* f : kSkinFiles)
-        if (!leaveOut.count(f)) WriteBytes(folder / f, SkinFileData(f, folder.filename().string()));
+        if (!leaveOut.count(f)) WriteBytes(folder / f, SkinFileData(f, std::string(name.begin(), name.end())));
 }
 
 // Below root:

@@ -131,3 +131,24 @@ TEST_F(SeveralSkins, HelpAndWrongOptionsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack's skin folder named outside the ANSI code page (Greek, Cyrillic):
+// it is found and entered whole, and its name is printed in UTF-8.
+TEST_F(SeveralSkins, SkinFolderNamedOutsideTheCodePage) {
+    const fs::path folder = root / "intl" / fs::path(u8"\u03a9mega_\u0416uk");
+    WriteSkinFolder(folder, SkinCfg("Big Truck", "Omega", "omega"));
+    WriteVehicleCfg(StartingCfg());
+
+    const RunResult r = Install({"intl"});
+
+    EXPECT_EQ(r.output, Banner(r.output) + SkinFolderLine(InPack("intl", "\xce\xa9mega_\xd0\x96uk")) +
+                            SkinHead(game, "Big Truck", "Omega") + kUpdated + CopyLines() + InstalledTail("Omega") +
+                            "\n1 of 1 skins installed.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(VehicleCfg(), JoinSections({Section(0, CarKeys("Big Truck", "Blue,Omega", "blue,omega"))}));
+    EXPECT_FALSE(fs::exists(folder / "vehicle.tmp"));
+}
+
+}  // namespace
