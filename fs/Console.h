@@ -12,9 +12,7 @@
 
 void PrintBanner(const char* title);
 
-// Completes a progress line: "[OK]
-" when ok, else "[ERROR]
-".
+// Completes a progress line: "[OK]\n" when ok, else "[ERROR]\n".
 void PrintVerdict(bool ok);
 
 // Ends the run at once: standard output flushed, exit code -1.

@@ -1,7 +1,8 @@
 // The platform layer: everything that differs between Windows and other hosts.
 // The files of fs/platform/<host>/ provide these, one job per file and the
 // same file names on each host (HostFiles, DurableWrites, MemoryHint,
-// HostNames, Folders, FolderLock, Registry); the file core, the archives,
+// HostNames, Folders, FolderLock, Registry, and for several skins in one
+// run ChildRuns, CommandLine, ConsoleWindow); the file core, the archives,
 // the host helpers and the game's run steps call nothing else of the host.
 //
 // Paths given here use "\" between folders, as the file layer builds them.
