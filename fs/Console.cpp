@@ -9,9 +9,14 @@ namespace {
 constexpr int BANNER_WIDTH = 57;
 constexpr int FRAME = 3;  // "---" on either side
 
+bool bannersShown = true;
+
 }  // namespace
 
+void ShowBanners(bool shown) { bannersShown = shown; }
+
 void PrintBanner(const char* title) {
+    if (!bannersShown) return;
     const int inner = BANNER_WIDTH - 2 * FRAME;
     int length = static_cast<int>(std::strlen(title));
     if (length > inner) length = inner;

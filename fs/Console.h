@@ -17,3 +17,7 @@ void PrintVerdict(bool ok);
 
 // Ends the run at once: standard output flushed, exit code -1.
 [[noreturn]] void EndRun();
+
+// Banners are printed unless switched off for the whole process: a skin's
+// run started by a run of several skins, whose banner is already out.
+void ShowBanners(bool shown);

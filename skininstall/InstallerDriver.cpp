@@ -54,8 +54,8 @@ bool InstallAllFiles() {
 
 }  // namespace
 
-int SkinInstallMain() {
-    StartRun("Gravelmax Skin Installer v1.0b");
+int SkinInstallMain(bool* installed) {
+    StartRun(INSTALLER_TITLE);
     if (!FindGame()) {
         CloseRun(false, true);
         return 0;
@@ -75,6 +75,7 @@ int SkinInstallMain() {
         MakeSkinFolders();
         if (InstallAllFiles()) {
             std::printf("\n---\t'%s' Skin installed!  ---\n", SkinName);
+            if (installed != nullptr) *installed = true;
         } else {
             RestoreVehicleCfg();
             std::printf("\n***\tERROR: not all Skin file found!\n");

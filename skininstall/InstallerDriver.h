@@ -13,4 +13,7 @@
 // layer. Every run that reaches closing writes "Brisqueval" = "IGEN :)".
 #pragma once
 
-int SkinInstallMain();
+inline constexpr char INSTALLER_TITLE[] = "Gravelmax Skin Installer v1.0b";
+
+// installed, when given, is set when the run prints "Skin installed!".
+int SkinInstallMain(bool* installed = nullptr);

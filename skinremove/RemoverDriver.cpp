@@ -70,8 +70,8 @@ bool RemoveSkinFiles() {
 
 }  // namespace
 
-int SkinRemoveMain() {
-    StartRun("Gravelmax Skin Remover v1.0");
+int SkinRemoveMain(bool* removed) {
+    StartRun(REMOVER_TITLE);
     bool locked = false;
     if (FindGame()) {
         RegisterGameArchives();
@@ -84,9 +84,10 @@ int SkinRemoveMain() {
         } else {
             BlanksToUnderscores(CarName);
             FormatSkinFolders();
-            if (RemoveSkinFiles())
+            if (RemoveSkinFiles()) {
                 std::printf("\n---\t'%s' Skin removed!  ---\n", SkinName);
-            else
+                if (removed != nullptr) *removed = true;
+            } else
                 std::printf("\n***\tERROR: not all Skin file removed!\n");
         }
     }

@@ -26,4 +26,7 @@
 // -1 on the installer's early ends (the skin description, a damaged archive).
 #pragma once
 
-int SkinRemoveMain();
+inline constexpr char REMOVER_TITLE[] = "Gravelmax Skin Remover v1.0";
+
+// removed, when given, is set when the run prints "Skin removed!".
+int SkinRemoveMain(bool* removed = nullptr);

@@ -158,7 +158,7 @@ void ConvertTexture(const char* baseName) {
 }
 
 int TexsplitMain() {
-    PrintBanner("Gravelmax Skin Kit - TGA converter  v1.0");
+    PrintBanner(TEXSPLIT_TITLE);
     ResetArchives();
     ConvertTexture("t9");
     ConvertTexture("t10");

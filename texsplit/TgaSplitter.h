@@ -20,4 +20,7 @@
 #pragma once
 
 void ConvertTexture(const char* baseName);
+inline constexpr char TEXSPLIT_TITLE[] = "Gravelmax Skin Kit - TGA converter  v1.0";
+
+// Returns only when all three textures are converted.
 int TexsplitMain();

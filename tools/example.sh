@@ -47,4 +47,23 @@ echo "=== texture files after texsplit"
 # and skinremove there to take the skin out again.
 "$root/tools/example-install.sh" "$bin" "$run" "$skin"
 
+# --- Several skins at once -------------------------------------------------------------
+# A season pack: one folder per skin, made here from the example skin and a
+# second skin (another name) from the same files. The README's commands, run
+# in the folder that holds the pack: the textures of both, both skins in, and
+# both out again (Vehicle.cfg is then as the game folder started).
+pack="$run/season-pack"
+mkdir -p "$pack"
+cp -R "$root/examples/skin" "$pack/red_line"
+cp -R "$root/examples/skin" "$pack/blue_line"
+printf '[SKINAPPEND]\r\nName=Big Truck\r\nSkinName=Blue Line\r\nSkinDirName=blue line\r\n' >"$pack/blue_line/Skin.cfg"
+export SKINKIT_REGISTRY="$run/registry.reg"
+export PATH="$bin/texsplit:$bin/skininstall:$bin/skinremove:$PATH"
+echo "=== several skins at once, in $run"
+(cd "$run" && texsplit season-pack)
+(cd "$run" && skininstall season-pack)
+(cd "$run" && skinremove season-pack)
+cmp "$run/game/Cfg/Vehicle.cfg" "$root/examples/game/Cfg/Vehicle.cfg"
+echo "=== the pack went in and out again: Vehicle.cfg is as it started"
+
 echo "=== example run finished: $skin"

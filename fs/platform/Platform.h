@@ -1,7 +1,8 @@
 // The platform layer: everything that differs between Windows and other hosts.
 // The files of fs/platform/<host>/ provide these, one job per file and the
 // same file names on each host (HostFiles, DurableWrites, MemoryHint,
-// HostNames, Folders, FolderLock, Registry); the file core, the archives,
+// HostNames, Folders, FolderLock, Registry, and for several skins in one
+// run ChildRuns, CommandLine, ConsoleWindow); the file core, the archives,
 // the host helpers and the game's run steps call nothing else of the host.
 //
 // Paths given here use "\" between folders, as the file layer builds them.
@@ -14,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Opens a host stream for the path in the given stdio mode ("rb" or "wb").
 // Returns null when the file cannot be opened. Where the host is not Windows,
@@ -110,3 +113,42 @@ bool WriteRegistryText(const char* key, const char* valueName, const char* text)
 //    or the name does not fit.
 bool SameHostName(const char* a, const char* b);
 bool StoredHostName(const char* path, char* out, std::size_t size);
+
+// ---------------------------------------------------------------------------
+// Several skins in one run (batch/): the programs' arguments, running the
+// program again in a skin's folder, and the console window.
+//
+// Folder names given here are UTF-8 text, whole whatever the host's code
+// page (Windows: from the wide command line, entered with the wide calls);
+// elsewhere the bytes as the host gave them.
+
+// The program's command-line arguments after its own name.
+std::vector<std::string> HostArguments(int argc, char** argv);
+
+// Starts this same program again, without arguments, in folder, with the
+// environment variable mark set to "1" for it (and nothing else changed), its
+// standard streams this program's own, and waits for its end: true and its
+// exit code in exitCode. False when it cannot be started (folder cannot be
+// entered, say). What this program printed is flushed first.
+bool RunAgainInFolder(const std::string& folder, const char* mark, int& exitCode);
+
+// The separator the host's users write between folders ("\" on Windows,
+// "/" elsewhere); IsHostSeparator also takes "/" on Windows.
+char HostSeparator();
+bool IsHostSeparator(char c);
+
+// The host's own way of asking a program for help besides -h and --help:
+// "/?" on Windows, none elsewhere.
+bool IsHostHelpSwitch(const std::string& argument);
+
+// What the program can tell of its console: how many processes share it
+// (0: none, or no console at all), whether standard input reads from it,
+// and whether it is the terminal of a host system underneath (Wine run
+// from a Unix terminal: the program is the console's only process there
+// too, but the terminal is no window of its own).
+struct ConsoleFacts {
+    unsigned processes = 0;
+    bool inputIsConsole = false;
+    bool hostTerminal = false;
+};
+ConsoleFacts ReadConsoleFacts();

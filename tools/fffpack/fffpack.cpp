@@ -59,6 +59,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ConsoleWindow.h"
 #include "FffArchive.h"
 #include "FffWriter.h"
 #include "FileCore.h"
@@ -502,6 +503,7 @@ int Extract(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldWindowAtExit();  // a double-click in Explorer: the window waits for Enter
     if (argc < 2) return Usage();
     const std::string verb = argv[1];
     try {

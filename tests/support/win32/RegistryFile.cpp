@@ -112,13 +112,11 @@ bool SameContents(const Key& a, const Key& b) {
     return norm(a.values) == norm(b.values) && normDwords(a.dwords) == normDwords(b.dwords);
 }
 
-}  // namespace
-
-std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
-                                                  const std::vector<std::filesystem::path>& workDirs,
-                                                  const std::filesystem::path& registryFile,
-                                                  const std::vector<std::string>& watchedKeys,
-                                                  const std::vector<std::pair<std::string, std::string>>& env) {
+// The registry seeded from the file, the runs made, the file rewritten from
+// what they left.
+template <typename Runs>
+auto WithRegistryFile(const std::filesystem::path& registryFile, const std::vector<std::string>& watchedKeys,
+                      Runs runs) {
     std::vector<Key> expected = ParseFile(ReadBytes(registryFile));
     for (const std::string& path : watchedKeys) {
         bool named = std::any_of(expected.begin(), expected.end(),
@@ -138,7 +136,7 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string
         for (const auto& [name, value] : k.dwords) SeedLocalMachineDword32(SubKey(k.path), name, value);
     }
 
-    std::vector<RunResult> results = RunTogether(programs, workDirs, env);
+    auto results = runs();
 
     std::vector<Key> actual;
     bool changed = false;
@@ -164,6 +162,24 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string
         WriteBytes(registryFile, text);
     }
     return results;
+}
+
+}  // namespace
+
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& watchedKeys,
+                                                  const std::vector<std::pair<std::string, std::string>>& env) {
+    return WithRegistryFile(registryFile, watchedKeys, [&] { return RunTogether(programs, workDirs, env); });
+}
+
+RunResult RunWithRegistryFileAndArgs(const std::string& program, const std::filesystem::path& workDir,
+                                     const std::filesystem::path& registryFile,
+                                     const std::vector<std::string>& watchedKeys,
+                                     const std::vector<std::string>& args,
+                                     const std::vector<std::pair<std::string, std::string>>& env) {
+    return WithRegistryFile(registryFile, watchedKeys, [&] { return RunProgram(program, workDir, env, args); });
 }
 
 RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,
