@@ -10,6 +10,7 @@
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "RunRecord.h"
 #include "VehicleCfg.h"
 
 namespace {
@@ -81,6 +82,10 @@ void SetGamePaths() {
     FormatPath(VehicleCfgPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.cfg");
     FormatPath(VehicleOldPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.old");
     FormatPath(VehicleNewPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.new");
+    FormatPath(VehicleOrigPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.orig");
+    FormatPath(VehicleOrigTempPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.orig.new");
+    FormatPath(RunRecordPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.run");
+    FormatPath(RunRecordTempPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.run.new");
     FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Cfg", InstallPath);
     MakeDirectory(SingleSkinDir);
 }
@@ -94,6 +99,12 @@ bool LockGame() {
         std::printf("\n***\tERROR: another skin installation is running on this game!\n");
         return false;
     }
+    return true;
+}
+
+bool LockAndHealGame() {
+    if (!LockGame()) return false;
+    HealInterruptedRun();
     return true;
 }
 
@@ -117,6 +128,7 @@ void WriteRunMarker() {
 void CloseRun(bool locked, bool writeMarker) {
     if (locked) {
         RemoveFile(VEHICLE_TEMP_NAME);
+        DropRunRecord();
         UnlockGame();
     }
     std::printf("\n");

@@ -3,9 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "FileCore.h"
-#include "HostHelpers.h"
 #include "InstallerState.h"
+#include "Platform.h"
 #include "RunSteps.h"
 #include "SkinDescription.h"
 #include "SkinFiles.h"
@@ -24,9 +23,15 @@ bool TakeOutSkin(SkinLists& lists) {
         std::printf("\n***\tERROR: the '%s' skin is not installed on the '%s' car!\n", SkinName, CarName);
         return false;
     }
-    if (!EqualFoldAZ(lists.dirs[at].c_str(), SkinDirName)) {
+    if (!SameHostName(lists.dirs[at].c_str(), SkinDirName)) {
         std::printf("\n***\tERROR: the '%s' skin is listed with the '%s' skin directory, not '%s'!\n", SkinName,
                     lists.dirs[at].c_str(), SkinDirName);
+        return false;
+    }
+    // A folder found through another of its names belongs to the skin of
+    // that name: nothing of it is deleted.
+    if (!SkinFoldersAreOwn()) {
+        std::printf("\n***\tERROR: the '%s' skin directory is the folder of another name!\n", SkinDirName);
         return false;
     }
     lists.colours.erase(lists.colours.begin() + static_cast<std::ptrdiff_t>(at));
@@ -37,35 +42,7 @@ bool TakeOutSkin(SkinLists& lists) {
 // The vehicle configuration without the skin. False (its lines printed) when
 // no car lists it, a check refuses, or the configuration cannot be
 // replaced; nothing of the game is written then.
-bool TakeSkinOutOfCfg() { return ReportRewrite(RewriteVehicleCfg(TakeOutSkin, false)); }
-
-// Deletes one skin file from one skin folder. True when it is gone or was
-// never there.
-bool RemoveSkinFile(const char* folder, const char* name) {
-    char path[STATE_PATH_SIZE];
-    FormatPath(path, sizeof path, "%s\\%s", folder, name);
-    return RemoveFileIfThere(path);  // a path too long for the file layer is refused: false
-}
-
-// The nine rows, then each skin folder removed when empty. A skin folder that
-// is a link is not entered: its rows fail and it stays. True when all nine
-// files are gone.
-bool RemoveSkinFiles() {
-    std::printf("\nRemove Files:\n");
-    const bool singleLinked = IsLink(SingleSkinDir);
-    const bool multiLinked = IsLink(MultiSkinDir);
-    bool all = true;
-    for (const SkinFileRow& row : SKIN_FILE_ROWS) {
-        PrintSkinFileRow(row.name, row.single);
-        const bool linked = row.single ? singleLinked : multiLinked;
-        const bool gone = !linked && RemoveSkinFile(row.single ? SingleSkinDir : MultiSkinDir, row.name);
-        std::printf(gone ? "[OK]\n" : "[ERROR]\n");
-        all = all && gone;
-    }
-    if (!singleLinked) RemoveEmptyFolder(SingleSkinDir);
-    if (!multiLinked) RemoveEmptyFolder(MultiSkinDir);
-    return all;
-}
+bool TakeSkinOutOfCfg() { return ReportRewrite(RewriteVehicleCfg(TakeOutSkin, false, RunKind::Removal)); }
 
 }  // namespace
 
@@ -77,13 +54,13 @@ int SkinRemoveMain() {
         ReadSkinDescription();
         SetGamePaths();
 
-        locked = LockGame();
+        locked = LockAndHealGame();
         if (!locked || !TakeSkinOutOfCfg()) {
             std::printf("\n***\tSKIN NOT REMOVED! ***\n");
         } else {
             BlanksToUnderscores(CarName);
             FormatSkinFolders();
-            if (RemoveSkinFiles())
+            if (DeleteSkinFiles(SingleSkinDir, MultiSkinDir, true))
                 std::printf("\n---\t'%s' Skin removed!  ---\n", SkinName);
             else
                 std::printf("\n***\tERROR: not all Skin file removed!\n");

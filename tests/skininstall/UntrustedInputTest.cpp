@@ -22,11 +22,13 @@ protected:
     }
 
     // Every path a run changed lies below the game's Car folder, or is the
-    // configuration, its backup or the registry file.
+    // configuration, its backup, the configuration as shipped or the
+    // registry file.
     void ExpectChangesOnlyInTheGame(const std::map<std::string, Bytes>& before) const {
         const std::string car = fs::relative(game / "Car", root.path()).generic_string();
         const std::set<std::string> files = {fs::relative(game / "Cfg" / "Vehicle.cfg", root.path()).generic_string(),
                                              fs::relative(game / "Cfg" / "Vehicle.old", root.path()).generic_string(),
+                                             fs::relative(game / "Cfg" / "Vehicle.orig", root.path()).generic_string(),
                                              fs::relative(registry, root.path()).generic_string()};
         for (const std::string& at : ChangedSince(before))
             EXPECT_TRUE(files.count(at) || at == car || at.rfind(car + "/", 0) == 0) << "changed: " << at;
