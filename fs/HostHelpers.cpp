@@ -37,6 +37,15 @@ bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, ch
     return true;
 }
 
+bool HasRegistryValue(HKEY root, const char* subKey, const char* valueName) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(key, valueName, nullptr, nullptr, nullptr, &size);
+    RegCloseKey(key);
+    return status != ERROR_FILE_NOT_FOUND;
+}
+
 void WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text) {
     HKEY key = nullptr;
     if (RegCreateKeyExA(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,

@@ -9,6 +9,8 @@
 //    one that does not fit (more than 255 characters), leaves the buffer as
 //    it was, so a caller that hands over a zero-filled buffer gets an empty
 //    text in each case.
+//  - HasRegistryValue: true when the key opens and holds the value, of any
+//    type or size; false when either is missing.
 //  - WriteRegistryString: opens the key, creating it and any missing keys
 //    above it, and stores the text as a string value (its size counts the
 //    terminating zero). A key that cannot be opened or created means nothing
@@ -48,6 +50,7 @@
 constexpr std::size_t REGISTRY_READ_SIZE = 256;
 
 bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, char* buffer);
+bool HasRegistryValue(HKEY root, const char* subKey, const char* valueName);
 void WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);
 void MakeDirectory(const char* path);
 void RemoveFile(const char* name);

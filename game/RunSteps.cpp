@@ -48,15 +48,18 @@ void StartRun(const char* title) {
     ResetArchives();
 }
 
-// A value that is missing, empty, not a string or longer than 255
-// characters leaves InstallPath empty (ReadRegistryString leaves the buffer
-// as it was), and every path built from an empty folder would begin with "\"
-// at the root of the drive: such a value is refused. So is "\" alone, which
-// the cut leaves empty in the same way. "C:\" is cut to "C:", and the
-// paths "C:\Cfg\..." built from it lie at the root of C: as meant.
+// A key without "Installpath" is the one the kit's own marker made when no
+// game was found: the game is not installed. A value that is empty, not a
+// string or longer than 255 characters leaves InstallPath empty
+// (ReadRegistryString leaves the buffer as it was), and every path built
+// from an empty folder would begin with "\" at the root of the drive: such a
+// value is refused. So is "\" alone, which the cut leaves empty in the same
+// way. "C:\" is cut to "C:", and the paths "C:\Cfg\..." built from it lie
+// at the root of C: as meant.
 bool FindGame() {
     InstallPath[0] = '\0';
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath)) {
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath) ||
+        !HasRegistryValue(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath")) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
