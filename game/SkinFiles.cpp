@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "FffArchive.h"
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
@@ -60,6 +62,37 @@ bool SkinFoldersAreOwn() {
     FormatPath(single, sizeof single, "%s\\Car\\%s\\single\\txt\\%s", InstallPath, car, SkinDirName);
     FormatPath(multi, sizeof multi, "%s\\Car\\%s\\multi\\txt\\%s", InstallPath, car, SkinDirName);
     return IsSkinFolderOf(single, SkinDirName) && IsSkinFolderOf(multi, SkinDirName);
+}
+
+namespace {
+
+// Whether a registered archive holds an entry of exactly this name (A to Z
+// folded, as the file layer matches archive names).
+bool ArchivesHold(const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (std::int32_t s = 0; s < Archives.count; ++s) {
+        const ArchiveSlot& slot = Archives.slots[s];
+        if (!slot.isOpen) continue;
+        for (std::int32_t i = 0; i < slot.entryCount; ++i)
+            if (FffNameLength(slot.entries[i]) == length && EqualFoldAZ(slot.entries[i].name, name, length))
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsGamesOwnSkin() {
+    char car[STATE_NAME_SIZE];
+    std::snprintf(car, sizeof car, "%s", CarName);
+    BlanksToUnderscores(car);
+    for (const SkinFileRow& row : SKIN_FILE_ROWS) {
+        char name[STATE_PATH_SIZE];
+        FormatPath(name, sizeof name, "Car/%s/%s/txt/%s/%s", car, row.single ? "single" : "multi", SkinDirName,
+                   row.name);
+        if (ArchivesHold(name)) return true;
+    }
+    return false;
 }
 
 namespace {

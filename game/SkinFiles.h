@@ -35,6 +35,13 @@ bool IsSkinFolderOf(const char* path, const char* dirName);
 // (CarName with or without its blanks, SkinDirName).
 bool SkinFoldersAreOwn();
 
+// Whether the skin in the installer state is one of the game's own: a
+// registered archive holds one of its nine files at the skin's place,
+// "Car/<car>/single/txt/<dir>/<file>" or "Car/<car>/multi/txt/<dir>/<file>"
+// (the car's blanks as underscores; names matched as the file layer matches
+// archive names, A to Z folded, whole).
+bool IsGamesOwnSkin();
+
 // Deletes the nine skin files from a skin's single and multi folders, then
 // each folder when it is empty. A folder that is a link is never entered:
 // its rows fail and it stays. With report, "\nRemove Files:\n" and each

@@ -44,6 +44,15 @@ bool TakeOutSkin(SkinLists& lists) {
 // replaced; nothing of the game is written then.
 bool TakeSkinOutOfCfg() { return ReportRewrite(RewriteVehicleCfg(TakeOutSkin, false, RunKind::Removal)); }
 
+// The game's own skins (their files in its archives) are never removed: a
+// skin the game ships would lose its listing and its loose files. True (its
+// line printed) for such a skin.
+bool RefuseGamesOwnSkin() {
+    if (!IsGamesOwnSkin()) return false;
+    std::printf("\n***\tERROR: '%s' is one of the game's own skins!\n", SkinName);
+    return true;
+}
+
 }  // namespace
 
 int SkinRemoveMain() {
@@ -55,7 +64,7 @@ int SkinRemoveMain() {
         SetGamePaths();
 
         locked = LockAndHealGame();
-        if (!locked || !TakeSkinOutOfCfg()) {
+        if (!locked || RefuseGamesOwnSkin() || !TakeSkinOutOfCfg()) {
             std::printf("\n***\tSKIN NOT REMOVED! ***\n");
         } else {
             BlanksToUnderscores(CarName);
