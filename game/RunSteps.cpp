@@ -38,11 +38,6 @@ void BlanksToUnderscores(char* text) {
         if (*text == ' ') *text = '_';
 }
 
-void EndRunEarly() {
-    std::fflush(stdout);
-    std::exit(-1);
-}
-
 void StartRun(const char* title) {
     PrintBanner(title);
     ResetArchives();
@@ -50,16 +45,15 @@ void StartRun(const char* title) {
 
 // A key without "Installpath" is the one the kit's own marker made when no
 // game was found: the game is not installed. A value that is empty, not a
-// string or longer than 255 characters leaves InstallPath empty
-// (ReadRegistryString leaves the buffer as it was), and every path built
-// from an empty folder would begin with "\" at the root of the drive: such a
-// value is refused. So is "\" alone, which the cut leaves empty in the same
-// way. "C:\" is cut to "C:", and the paths "C:\Cfg\..." built from it lie
-// at the root of C: as meant.
+// string or longer than 255 characters leaves InstallPath empty, and every
+// path built from an empty folder would begin with "\" at the root of the
+// drive: such a value is refused. So is "\" alone, which the cut leaves
+// empty in the same way. "C:\" is cut to "C:", and the paths "C:\Cfg\..."
+// built from it lie at the root of C: as meant.
 bool FindGame() {
     InstallPath[0] = '\0';
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath) ||
-        !HasRegistryValue(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath")) {
+    const RegistryRead read = ReadRegistryText(REGISTRY_KEY, "Installpath", InstallPath, REGISTRY_READ_SIZE);
+    if (read == RegistryRead::KeyMissing || read == RegistryRead::ValueMissing) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
@@ -125,7 +119,7 @@ void FormatSkinFolders() {
 }
 
 void WriteRunMarker() {
-    WriteRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Brisqueval", "IGEN :)");
+    WriteRegistryText(REGISTRY_KEY, "Brisqueval", "IGEN :)");
 }
 
 void CloseRun(bool locked, bool writeMarker) {

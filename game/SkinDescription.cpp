@@ -5,9 +5,11 @@
 #include <new>
 
 #include "CfgReader.h"
-#include "RunSteps.h"
+#include "Console.h"
 #include "FileCore.h"
 #include "InstallerState.h"
+#include "RunSteps.h"
+#include "WindowsNames.h"
 
 namespace {
 
@@ -18,32 +20,16 @@ const char* const SKIN_FILE = "Skin.cfg";
 // vehicle configuration.
 const char LIST_BREAKERS[] = ",[]=";
 
-// The Windows device names: a folder of that name (with any extension)
-// cannot be made, and a path through it names the device.
-bool IsDeviceName(const char* name) {
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; };
-    std::size_t stem = std::strcspn(name, ".");
-    char head[5] = {};
-    if (stem < 3 || stem > 4) return false;
-    for (std::size_t i = 0; i < stem; ++i) head[i] = upper(name[i]);
-    if (stem == 3)
-        return std::strcmp(head, "CON") == 0 || std::strcmp(head, "PRN") == 0 || std::strcmp(head, "AUX") == 0 ||
-               std::strcmp(head, "NUL") == 0;
-    return (std::strncmp(head, "COM", 3) == 0 || std::strncmp(head, "LPT", 3) == 0) && head[3] >= '1' &&
-           head[3] <= '9';
-}
-
 // Whether value can be one folder's name below the game folder on every
-// host: no separator, no "." or ".." (nor a trailing "." that Windows drops,
-// turning "blue." into "blue"), no byte the host refuses, no device.
+// host. The folder bears the name with its blanks as underscores, so the
+// name is judged that way ("CON " is the folder CON_): never empty, no
+// separator, no "." or ".." (they end in "."), nothing the Windows name rule
+// refuses.
 bool IsValidFolderName(const char* value) {
-    std::size_t length = std::strlen(value);
-    if (length == 0 || value[length - 1] == '.') return false;
-    for (const char* p = value; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-    }
-    return !IsDeviceName(value);
+    char folder[STATE_NAME_SIZE] = {};
+    std::memcpy(folder, value, strnlen(value, sizeof folder - 1));
+    BlanksToUnderscores(folder);
+    return folder[0] != '\0' && FindWindowsNameFault(folder) == WindowsNameFault::None;
 }
 
 // The three keys in the order they are read, and what each becomes.
@@ -65,8 +51,6 @@ Fault CheckValue(const Wanted& w, const char* value, std::size_t length) {
     // A longer value would be cut into another car's or skin's name.
     if (length >= STATE_NAME_SIZE) return Fault::TooLong;
     if (w.listItem && value[std::strcspn(value, LIST_BREAKERS)] != '\0') return Fault::ListBreaker;
-    // The folder bears the name with its blanks as underscores, so a
-    // blank is judged as "_": never refused ("CON " is the folder CON_).
     if (w.folder && !IsValidFolderName(value)) return Fault::NotAFolder;
     return Fault::None;
 }
@@ -75,7 +59,7 @@ Fault CheckValue(const Wanted& w, const char* value, std::size_t length) {
 [[noreturn]] void EndWithReader(CfgReader* reader) {
     delete reader;
     CurrentCfgReader = nullptr;
-    EndRunEarly();
+    EndRun();
 }
 
 void PrintFault(Fault fault, const char* key, const char* value) {
@@ -106,7 +90,7 @@ void ReadSkinDescription() {
     FileHandle* probe = TryOpenFile(SKIN_FILE, FS_READ);
     if (probe == nullptr) {
         std::printf("\n\n***\tERROR: '%s' file not found!\n", SKIN_FILE);
-        EndRunEarly();
+        EndRun();
     }
     CloseFile(probe);
 

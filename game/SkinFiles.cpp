@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "Console.h"
 #include "FffArchive.h"
 #include "FileCore.h"
 #include "HostHelpers.h"
@@ -30,7 +31,7 @@ bool InstallSkinFile(const char* name, const char* targetDir, bool single) {
 
     OwnedFile source(TryOpenFile(name, FS_READ));
     if (source == nullptr) {
-        std::printf("[ERROR]\n");
+        PrintVerdict(false);
         return false;
     }
     // A file of 2 GiB or more (size -1) cannot be copied whole: a failed copy.
@@ -45,7 +46,7 @@ bool InstallSkinFile(const char* name, const char* targetDir, bool single) {
     OwnedFile out(read ? OpenFile(target, FS_WRITE) : nullptr);
     bool written = out != nullptr && out->Write(buffer.get(), count) == 1 && out->Flush();
     out.reset();
-    std::printf(written ? "[OK]\n" : "[ERROR]\n");
+    PrintVerdict(written);
     return written;
 }
 
@@ -116,7 +117,7 @@ bool DeleteSkinFiles(const char* singleDir, const char* multiDir, bool report) {
         if (report) PrintSkinFileRow(row.name, row.single);
         const bool linked = row.single ? singleLinked : multiLinked;
         const bool gone = !linked && RemoveSkinFile(row.single ? singleDir : multiDir, row.name);
-        if (report) std::printf(gone ? "[OK]\n" : "[ERROR]\n");
+        if (report) PrintVerdict(gone);
         all = all && gone;
     }
     if (!singleLinked) RemoveEmptyFolder(singleDir);
