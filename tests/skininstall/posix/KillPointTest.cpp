@@ -44,11 +44,11 @@ TEST_F(InstallerKilled, AtEveryDiskChangeTheNextRunHeals) {
         AtEveryKillPoint(
             tracer, from,
             [&](std::size_t index) {
-                ResetGame(false, index % 2 == 0);
+                ResetGame(false, HadBackupAt(index));
                 before = ScratchTree();
             },
             [&](const killpoints::KillPoint& p, const RunResult&) {
-                killpoints::ExpectWholeConfiguration(game / "Cfg", start, listed, p.index % 2 == 0, earlierBackup);
+                killpoints::ExpectWholeConfiguration(game / "Cfg", start, listed, HadBackupAt(p.index), earlierBackup);
                 const bool listedAfterKill = VehicleCfg() == listed;
                 const bool recordLeft = fs::exists(game / "Cfg" / "Vehicle.run");
 

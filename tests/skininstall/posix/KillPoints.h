@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -133,8 +134,9 @@ inline bool ChangesTheDisk(const Call& c) {
 
 // The kill points of a counted run from the first call whose trace line
 // holds from on (the calls before it load the program): those that change
-// the disk, or every call when SKINKIT_KILL_EVERY_CALL is set (to show that
-// the other calls reach no state of their own).
+// the disk and the run's last call (the state of a run that is done), or
+// every call when SKINKIT_KILL_EVERY_CALL is set (to show that the other
+// calls reach no state of their own).
 inline std::vector<KillPoint> KillPointsFrom(const std::vector<Call>& calls, const std::string& from) {
     const bool every = std::getenv("SKINKIT_KILL_EVERY_CALL") != nullptr;
     std::vector<KillPoint> points;
@@ -143,7 +145,8 @@ inline std::vector<KillPoint> KillPointsFrom(const std::vector<Call>& calls, con
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const int n = ++seen[calls[i].name];
         started = started || calls[i].line.find(from) != std::string::npos;
-        if (started && (every || ChangesTheDisk(calls[i]))) points.push_back({i, calls[i].name, n});
+        const bool last = i + 1 == calls.size();  // the state of a run that is done
+        if (started && (every || last || ChangesTheDisk(calls[i]))) points.push_back({i, calls[i].name, n});
     }
     return points;
 }
@@ -241,11 +244,13 @@ protected:
                                                 withRedLine ? "blue,red_line" : "blue", "2"))});
     }
 
-    // The game before a killed run: Vehicle.cfg as the start, Vehicle.old as
+    // The game before a killed run: the registry naming it (no marker yet),
+    // Vehicle.cfg as the start, Vehicle.old as
     // earlierBackup or absent, nothing else in Cfg; Buggy's Red in place,
     // and Red Line's files when they are listed; no temporary left in the
     // skin folder.
     void ResetGame(bool redLineListed, bool hadBackup) {
+        WriteRegistry(game.string());
         fs::remove(work / "vehicle.tmp");
         fs::remove_all(game);
         fs::create_directories(game / "Cfg");
@@ -253,6 +258,33 @@ protected:
         if (hadBackup) WriteBytes(game / "Cfg" / "Vehicle.old", earlierBackup);
         PlaceSkinFiles("Buggy", "red");
         if (redLineListed) PlaceSkinFiles("Big_Truck", "red_line");
+    }
+
+    // SKINKIT_KILL_STATES names a file that receives one line per kill: the
+    // state of the disk it left (a hash of every file and folder below the
+    // scratch root that the killed run may touch), then the call killed. Run once as usual and once with
+    // SKINKIT_KILL_EVERY_CALL, the two files hold the same set of hashes when
+    // the calls left out reach no state of their own. Vehicle.old is then
+    // there before every run, so that the states do not depend on the index.
+    static std::string StatesFile() {
+        const char* file = std::getenv("SKINKIT_KILL_STATES");
+        return file != nullptr ? file : "";
+    }
+    static bool HadBackupAt(std::size_t index) { return !StatesFile().empty() || index % 2 == 0; }
+
+    void NoteState(const std::string& at) const {
+        if (StatesFile().empty()) return;
+        std::string all;
+        for (const auto& [at, bytes] : ScratchTree())
+            // Not the game's: the trace, the further run's folder, the
+            // registry file's temporaries (named at random).
+            // registry file's temporaries (named at random); of the registry
+            // file (which names the scratch root), whether the marker is in.
+            if (at == "registry.reg")
+                all += at + (bytes.find("Brisqueval") != std::string::npos ? "+marker" : "") + '\0';
+            else if (at != "trace.txt" && at.rfind("other", 0) != 0 && at.rfind("registry.reg.", 0) != 0)
+                all += at + '\0' + bytes + '\0';
+        std::ofstream(StatesFile(), std::ios::app) << std::hash<std::string>{}(all) << " " << at << "\n";
     }
 
     // Kills the run of tracer at each of its kill points in turn, from the
@@ -272,6 +304,7 @@ protected:
             prepare(p.index);
             const RunResult killed = tracer.KillAt(p.call, p.n);
             ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+            NoteState(calls[p.index].line);
             check(p, killed);
         }
     }

@@ -34,11 +34,11 @@ TEST_F(RemoverKilled, AtEveryDiskChangeTheNextRunHeals) {
     AtEveryKillPoint(
         tracer, registry.string(),
         [&](std::size_t index) {
-            ResetGame(true, index % 2 == 0);
+            ResetGame(true, HadBackupAt(index));
             before = ScratchTree();
         },
         [&](const killpoints::KillPoint& p, const RunResult&) {
-            killpoints::ExpectWholeConfiguration(game / "Cfg", listed, without, p.index % 2 == 0, earlierBackup);
+            killpoints::ExpectWholeConfiguration(game / "Cfg", listed, without, HadBackupAt(p.index), earlierBackup);
             const bool listedAfterKill = VehicleCfg() == listed;
             const bool leftAfterKill = AnythingLeft("Big_Truck", "red_line");
             if (listedAfterKill) {
