@@ -159,6 +159,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::strcpy(VehicleCfgPath, "Cfg\\Vehicle.cfg");
     std::strcpy(VehicleOldPath, "Cfg\\Vehicle.old");
     std::strcpy(VehicleNewPath, "Cfg\\Vehicle.new");
+    std::strcpy(VehicleOrigPath, "Cfg\\Vehicle.orig");
+    std::strcpy(VehicleOrigTempPath, "Cfg\\Vehicle.orig.new");
+    std::strcpy(RunRecordPath, "Cfg\\Vehicle.run");
+    std::strcpy(RunRecordTempPath, "Cfg\\Vehicle.run.new");
     return 0;
 }
 

@@ -9,7 +9,10 @@
 //    as it is read.
 //  - VehicleCfgPath / VehicleOldPath: the live configuration and its backup;
 //    VehicleNewPath: the temporary beside them through which both are
-//    replaced ("Cfg\Vehicle.new").
+//    replaced ("Cfg\Vehicle.new"); VehicleOrigPath: the configuration as the
+//    game shipped it ("Cfg\Vehicle.orig"), VehicleOrigTempPath its temporary;
+//    RunRecordPath / RunRecordTempPath: the run record and its temporary
+//    (RunRecord.h).
 //  - SingleSkinDir / MultiSkinDir: work buffers while the folders are made,
 //    then the targets of the skin file copies.
 //  - CurrentCfgReader lends the reader in use; its creator owns and destroys
@@ -30,6 +33,10 @@ extern char SkinDirName[STATE_NAME_SIZE];
 extern char VehicleCfgPath[STATE_PATH_SIZE];
 extern char VehicleOldPath[STATE_PATH_SIZE];
 extern char VehicleNewPath[STATE_PATH_SIZE];
+extern char VehicleOrigPath[STATE_PATH_SIZE];
+extern char VehicleOrigTempPath[STATE_PATH_SIZE];
+extern char RunRecordPath[STATE_PATH_SIZE];
+extern char RunRecordTempPath[STATE_PATH_SIZE];
 extern char SingleSkinDir[STATE_PATH_SIZE];
 extern char MultiSkinDir[STATE_PATH_SIZE];
 extern CfgReader* CurrentCfgReader;

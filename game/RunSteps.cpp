@@ -10,6 +10,7 @@
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "RunRecord.h"
 #include "VehicleCfg.h"
 
 namespace {
@@ -42,16 +43,17 @@ void StartRun(const char* title) {
     ResetArchives();
 }
 
-// A value that is missing, empty, not a string or longer than 255
-// characters leaves InstallPath empty, and every path built from an empty
-// folder would begin with "\" at the root of the drive: such a value is
-// refused. So is "\" alone, which the cut leaves empty in the same way.
-// "C:\" is cut to "C:", and the paths "C:\Cfg\..." built from it lie at the
-// root of C: as meant.
+// A key without "Installpath" is the one the kit's own marker made when no
+// game was found: the game is not installed. A value that is empty, not a
+// string or longer than 255 characters leaves InstallPath empty, and every
+// path built from an empty folder would begin with "\" at the root of the
+// drive: such a value is refused. So is "\" alone, which the cut leaves
+// empty in the same way. "C:\" is cut to "C:", and the paths "C:\Cfg\..."
+// built from it lie at the root of C: as meant.
 bool FindGame() {
     InstallPath[0] = '\0';
     const RegistryRead read = ReadRegistryText(REGISTRY_KEY, "Installpath", InstallPath, REGISTRY_READ_SIZE);
-    if (read == RegistryRead::KeyMissing) {
+    if (read == RegistryRead::KeyMissing || read == RegistryRead::ValueMissing) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
@@ -77,6 +79,10 @@ void SetGamePaths() {
     FormatPath(VehicleCfgPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.cfg");
     FormatPath(VehicleOldPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.old");
     FormatPath(VehicleNewPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.new");
+    FormatPath(VehicleOrigPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.orig");
+    FormatPath(VehicleOrigTempPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.orig.new");
+    FormatPath(RunRecordPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.run");
+    FormatPath(RunRecordTempPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.run.new");
     FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Cfg", InstallPath);
     MakeDirectory(SingleSkinDir);
 }
@@ -94,6 +100,12 @@ bool LockGame() {
     else
         std::printf("\n***\tERROR: the game can't be locked!\n");
     return false;
+}
+
+bool LockAndHealGame() {
+    if (!LockGame()) return false;
+    HealInterruptedRun();
+    return true;
 }
 
 void UnlockGame() {
@@ -116,6 +128,7 @@ void WriteRunMarker() {
 void CloseRun(bool locked, bool writeMarker) {
     if (locked) {
         RemoveFile(VEHICLE_TEMP_NAME);
+        DropRunRecord();
         UnlockGame();
     }
     std::printf("\n");

@@ -48,6 +48,11 @@ void SetGamePaths();
 bool LockGame();
 void UnlockGame();
 
+// LockGame, then, when the lock is had, the healing of a run that was
+// killed on this game (RunRecord.h): what every program that changes the
+// game does first.
+bool LockAndHealGame();
+
 // The car's two skin folders below the game's folder, with CarName and
 // SkinDirName as they stand (blanks as underscores): Car\<car>\single\txt\<dir>
 // and Car\<car>\multi\txt\<dir>, into SingleSkinDir and MultiSkinDir.
@@ -57,8 +62,8 @@ void FormatSkinFolders();
 void WriteRunMarker();
 
 // The closing of a run, the same for every program: when locked (LockGame
-// was true), this run's "vehicle.tmp" is removed and the lock given back,
-// in that order; then "\n", the marker when writeMarker is set, and the
+// was true), this run's "vehicle.tmp" is removed, its run record removed
+// (its last step is done) and the lock given back, in that order; then "\n", the marker when writeMarker is set, and the
 // archives closed. A run that never got the lock leaves "vehicle.tmp" alone:
 // it never wrote one, and another run in the same skin folder may be
 // writing it.

@@ -27,9 +27,32 @@ const char LIST_BREAKERS[] = ",[]=";
 // refuses.
 bool IsValidFolderName(const char* value) {
     char folder[STATE_NAME_SIZE] = {};
-    std::strncpy(folder, value, sizeof folder - 1);
+    std::memcpy(folder, value, strnlen(value, sizeof folder - 1));
     BlanksToUnderscores(folder);
     return folder[0] != '\0' && FindWindowsNameFault(folder) == WindowsNameFault::None;
+}
+
+// The three keys in the order they are read, and what each becomes.
+struct Wanted {
+    const char* key;
+    char* into;
+    bool listItem;  // written into a car's list in the vehicle configuration
+    bool folder;    // names a folder below the game
+};
+const Wanted WANTED[] = {{"Name", CarName, false, true},
+                         {"SkinName", SkinName, true, false},
+                         {"SkinDirName", SkinDirName, true, true}};
+
+enum class Fault { None, Empty, TooLong, ListBreaker, NotAFolder };
+
+// The checks of one key's value, in their order; the first that fails.
+Fault CheckValue(const Wanted& w, const char* value, std::size_t length) {
+    if (length == 0) return Fault::Empty;
+    // A longer value would be cut into another car's or skin's name.
+    if (length >= STATE_NAME_SIZE) return Fault::TooLong;
+    if (w.listItem && value[std::strcspn(value, LIST_BREAKERS)] != '\0') return Fault::ListBreaker;
+    if (w.folder && !IsValidFolderName(value)) return Fault::NotAFolder;
+    return Fault::None;
 }
 
 // A key failed its checks (its line printed): the reader goes, the run ends.
@@ -39,18 +62,30 @@ bool IsValidFolderName(const char* value) {
     EndRun();
 }
 
+void PrintFault(Fault fault, const char* key, const char* value) {
+    switch (fault) {
+    case Fault::Empty:
+        std::printf("\n\n***\tERROR: Wrong '%s' key in %s skin file !\n", key, SKIN_FILE);
+        break;
+    case Fault::TooLong:
+        std::printf("\n\n***\tERROR: '%s' key in %s skin file is longer than %zu characters!\n", key, SKIN_FILE,
+                    STATE_NAME_SIZE - 1);
+        break;
+    case Fault::ListBreaker:
+        std::printf("\n\n***\tERROR: '%s' key in %s skin file may not hold '%c'!\n", key, SKIN_FILE,
+                    value[std::strcspn(value, LIST_BREAKERS)]);
+        break;
+    case Fault::NotAFolder:
+        std::printf("\n\n***\tERROR: '%s' key in %s skin file is not a valid folder name!\n", key, SKIN_FILE);
+        break;
+    case Fault::None:
+        break;
+    }
+}
+
 }  // namespace
 
 void ReadSkinDescription() {
-    struct Wanted {
-        const char* key;
-        char* into;
-        bool listItem;  // written into a car's list in the vehicle configuration
-        bool folder;    // names a folder below the game
-    } const wanted[] = {{"Name", CarName, false, true},
-                        {"SkinName", SkinName, true, false},
-                        {"SkinDirName", SkinDirName, true, true}};
-
     std::printf("SkinFile:\t'%s'", SKIN_FILE);
     FileHandle* probe = TryOpenFile(SKIN_FILE, FS_READ);
     if (probe == nullptr) {
@@ -64,38 +99,24 @@ void ReadSkinDescription() {
     CurrentCfgReader = reader;
     std::strcpy(reader->FileName, SKIN_FILE);
     std::strcpy(reader->Section, "SKINAPPEND");
-    for (const Wanted& w : wanted) {
+    for (const Wanted& w : WANTED) {
         std::strcpy(reader->Key, w.key);
         reader->Lookup();
-        if (reader->ValueLength == 0) {
-            std::printf("\n\n***\tERROR: Wrong '%s' key in %s skin file !\n", w.key, SKIN_FILE);
-            EndWithReader(reader);
-        }
-        // A longer value would be cut into another car's or skin's name.
-        if (reader->ValueLength >= STATE_NAME_SIZE) {
-            std::printf("\n\n***\tERROR: '%s' key in %s skin file is longer than %zu characters!\n", w.key,
-                        SKIN_FILE, STATE_NAME_SIZE - 1);
+        const Fault fault = CheckValue(w, reader->Value, reader->ValueLength);
+        if (fault != Fault::None) {
+            PrintFault(fault, w.key, reader->Value);
             EndWithReader(reader);
         }
         std::memcpy(w.into, reader->Value, reader->ValueLength + 1);
-        if (w.listItem) {
-            std::size_t at = std::strcspn(w.into, LIST_BREAKERS);
-            if (w.into[at] != '\0') {
-                std::printf("\n\n***\tERROR: '%s' key in %s skin file may not hold '%c'!\n", w.key, SKIN_FILE,
-                            w.into[at]);
-                EndWithReader(reader);
-            }
-        }
-        if (w.folder) {
-            if (!IsValidFolderName(w.into)) {
-                std::printf("\n\n***\tERROR: '%s' key in %s skin file is not a valid folder name!\n", w.key,
-                            SKIN_FILE);
-                EndWithReader(reader);
-            }
-        }
     }
     BlanksToUnderscores(SkinDirName);
     std::printf("\t( %s / %s )\n", CarName, SkinName);
     delete reader;
     CurrentCfgReader = nullptr;
+}
+
+bool IsAcceptedSkinValue(const char* key, const char* value) {
+    for (const Wanted& w : WANTED)
+        if (std::strcmp(w.key, key) == 0) return CheckValue(w, value, std::strlen(value)) == Fault::None;
+    return false;
 }

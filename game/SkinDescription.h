@@ -23,3 +23,8 @@
 // and completes the line with "\t( <car> / <skin> )\n". Ends the process with
 // exit code -1 when the description is missing or a key fails its checks.
 void ReadSkinDescription();
+
+// Whether value passes the checks of key ("Name", "SkinName" or
+// "SkinDirName") that ReadSkinDescription makes, for names that come from
+// elsewhere (the run record): the same names are refused.
+bool IsAcceptedSkinValue(const char* key, const char* value);

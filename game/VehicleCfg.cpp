@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -12,10 +13,12 @@
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "Platform.h"
+#include "RunRecord.h"
+#include "SkinFiles.h"
 
 namespace {
 
-constexpr std::size_t WORK_BUFFER_SIZE = 262144;
 constexpr int MAX_LIST_ITEMS = 100;
 constexpr std::size_t MAX_ITEM_LENGTH = STATE_NAME_SIZE - 1;
 // A car holds at most this many skins, the new one included.
@@ -29,17 +32,35 @@ const char* const KEYS_AFTER_LISTS[] = {"FrontDifferentials", "RearDifferentials
                                         "Weight",             "Torque",            "Power"};
 
 // Copies size bytes from the current position of one handle to another
-// through the work buffer, then flushes the target. False when a read or a
-// write falls short.
-bool CopyWhole(FileHandle* from, std::int32_t size, FileHandle* to, char* work) {
+// through the work buffer, then flushes the target; the print of the bytes
+// copied into print. False when a read or a write falls short.
+bool CopyWhole(FileHandle* from, std::int32_t size, FileHandle* to, char* work, CfgPrint& print) {
     std::size_t left = size > 0 ? static_cast<std::size_t>(size) : 0;
+    print = CfgPrint{size, PRINT_SEED};
     while (left > 0) {
         std::size_t chunk = left < WORK_BUFFER_SIZE ? left : WORK_BUFFER_SIZE;
         if (from->Read(work, chunk) != chunk) return false;
         if (to->Write(work, chunk) != 1) return false;
+        print.hash = ExtendPrint(print.hash, work, chunk);
         left -= chunk;
     }
     return to->Flush();
+}
+
+// The first half of a replace: size bytes from the current position of from
+// written to tempPath and put on the disk, their print into print. False
+// when that fails (tempPath may then hold anything: the caller removes it).
+bool StageCopy(FileHandle* from, std::int32_t size, const char* tempPath, char* work, CfgPrint& print) {
+    if (size < 0) return false;  // 2 GiB or more: cannot be copied whole
+    OwnedFile temp(OpenFile(tempPath, FS_WRITE));
+    return temp != nullptr && CopyWhole(from, size, temp.get(), work, print) && temp->SyncToDisk();
+}
+
+// The second half: the staged temporary renamed over path, or removed.
+bool CommitCopy(bool staged, const char* tempPath, const char* path) {
+    if (staged && ReplaceFile(tempPath, path)) return true;
+    RemoveFile(tempPath);
+    return false;
 }
 
 // The items of a comma-separated skin list; an empty value is one empty item.
@@ -85,6 +106,13 @@ void WriteList(FileHandle* temp, const char* key, const std::vector<std::string>
     temp->PutNewLine();
 }
 
+// The skin's folder is taken: its line, and the change is stopped.
+bool SkinDirFound() {
+    std::printf("\n***\tERROR: the '%s' skin directory found in the '%s'.\n\t\tThis skin installed in the past!!\n",
+                SkinDirName, VehicleCfgPath);
+    return false;
+}
+
 // The installer's change to a matched car: the skin appended, when the car
 // has room and lists neither its name nor its folder.
 bool AddSkin(SkinLists& lists) {
@@ -99,13 +127,12 @@ bool AddSkin(SkinLists& lists) {
             return false;
         }
         // The whole item: one holding a zero byte is no match for its head.
-        if (lists.dirs[i].size() == std::strlen(SkinDirName) && EqualFoldAZ(SkinDirName, lists.dirs[i].c_str())) {
-            std::printf(
-                "\n***\tERROR: the '%s' skin directory found in the '%s'.\n\t\tThis skin installed in the past!!\n",
-                SkinDirName, VehicleCfgPath);
-            return false;
-        }
+        if (lists.dirs[i].size() == std::strlen(SkinDirName) && SameHostName(SkinDirName, lists.dirs[i].c_str()))
+            return SkinDirFound();
     }
+    // A folder that the host finds by SkinDirName under another name (a
+    // short 8.3 name of a longer one) is another skin's: as if listed.
+    if (!SkinFoldersAreOwn()) return SkinDirFound();
     lists.colours.emplace_back(SkinName);
     lists.dirs.emplace_back(SkinDirName);
     return true;
@@ -161,47 +188,69 @@ int WriteNewConfiguration(CfgReader* reader, FileHandle* temp, SkinListEdit edit
     return found ? 1 : 0;
 }
 
-// Puts size bytes from the current position of from at path, never torn:
-// they are written to the temporary "Cfg\Vehicle.new", put on the disk,
-// and the temporary is then renamed over path in one step. So whoever looks
-// at path, also after a kill at any instant, sees its old bytes or the new
-// ones whole. False when a step fails: path is then as it was and the
-// temporary is gone. One temporary name is enough: the game's lock lets one
-// run at a time write, and each write renames it away before the next; one
-// left by a killed run is emptied by the next write and read by nobody.
-bool WriteReplacing(FileHandle* from, std::int32_t size, const char* path, char* work) {
-    if (size < 0) return false;  // 2 GiB or more: cannot be copied whole
-    FileHandle* temp = OpenFile(VehicleNewPath, FS_WRITE);
-    bool written = temp != nullptr && CopyWhole(from, size, temp, work) && temp->SyncToDisk();
-    CloseFile(temp);
-    if (written && ReplaceFile(VehicleNewPath, path)) return true;
-    RemoveFile(VehicleNewPath);
+// The configuration as the game shipped it, kept once as "Cfg\Vehicle.orig"
+// before the kit first replaces Vehicle.cfg: never written when something
+// stands there already (whatever it holds, readable or not).
+bool KeepOriginal(FileHandle* source, char* work) {
+    char stored[STATE_NAME_SIZE];
+    if (StoredHostName(VehicleOrigPath, stored, sizeof stored)) return true;
+    source->Seek(0);
+    if (WriteReplacing(source, source->GetSize(), VehicleOrigPath, VehicleOrigTempPath, work)) return true;
+    std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOrigPath);
     return false;
 }
 
-// The backup, then the live configuration from "vehicle.tmp", each replaced
-// whole: the live file changes only once the backup holds the old one. The
-// source is closed here, before the live file is replaced: Windows renames
+// The backup, the original kept, the run record, then the live
+// configuration from "vehicle.tmp", each replaced whole: the live file
+// changes only once the backup holds the old one and the record tells the
+// next run how to undo or finish this one. The record is written once the
+// new configuration is staged and its print known, just before the rename.
+// The source is closed before the live file is replaced: Windows renames
 // nothing over a file that is open.
-bool BackUpAndReplace(FileHandle* source, char* work) {
+bool BackUpAndReplace(OwnedFile source, RunKind kind, char* work) {
     // The source may be an archive entry whose shared position the reader
     // moved: the backup starts from the entry's first byte.
     source->Seek(0);
-    bool backedUp = WriteReplacing(source, source->GetSize(), VehicleOldPath, work);
-    CloseFile(source);
-    if (!backedUp) {
+    CfgPrint before, after;
+    const bool staged = StageCopy(source.get(), source->GetSize(), VehicleNewPath, work, before);
+    if (!CommitCopy(staged, VehicleNewPath, VehicleOldPath)) {
         std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOldPath);
         return false;
     }
+    if (!KeepOriginal(source.get(), work)) return false;
+    source.reset();
 
-    FileHandle* temp = OpenFile(VEHICLE_TEMP_NAME, FS_READ);
-    bool replaced = WriteReplacing(temp, temp->GetSize(), VehicleCfgPath, work);
-    CloseFile(temp);
-    if (!replaced) {
+    OwnedFile temp(OpenFile(VEHICLE_TEMP_NAME, FS_READ));
+    if (!StageCopy(temp.get(), temp->GetSize(), VehicleNewPath, work, after)) {
+        CommitCopy(false, VehicleNewPath, VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' can't be written!\n", VehicleCfgPath);
+        return false;
+    }
+    temp.reset();
+    if (!WriteRunRecord(kind, before, after)) {
+        CommitCopy(false, VehicleNewPath, VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' can't be written!\n", RunRecordPath);
+        return false;
+    }
+    if (!CommitCopy(true, VehicleNewPath, VehicleCfgPath)) {
         std::printf("\n***\tERROR: '%s' can't be written!\n", VehicleCfgPath);
         return false;
     }
     return true;
+}
+
+// The live configuration opened for the rewrite, or none with its line
+// printed: "not found" when nothing stands there, "can't be opened" when
+// something does that cannot be read (the game holds it, no permission).
+OwnedFile OpenLiveCfg() {
+    OwnedFile source(TryOpenFile(VehicleCfgPath, FS_READ));
+    if (source != nullptr) return source;
+    char stored[STATE_NAME_SIZE];
+    if (StoredHostName(VehicleCfgPath, stored, sizeof stored))
+        std::printf("\n***\tERROR: '%s' can't be opened: is the game running?\n", VehicleCfgPath);
+    else
+        std::printf("\n***\tERROR: '%s' not found\n", VehicleCfgPath);
+    return source;
 }
 
 }  // namespace
@@ -219,70 +268,51 @@ void CopyCfgKey(FileHandle* temp, const char* key) {
     temp->PutNewLine();
 }
 
-RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch) {
-    char* work = new (std::nothrow) char[WORK_BUFFER_SIZE];
+RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch, RunKind kind) {
+    std::unique_ptr<char[]> work(new (std::nothrow) char[WORK_BUFFER_SIZE]);
     if (work == nullptr) {
         std::printf("\n***\tERROR: out of memory!\n");
         return RewriteOutcome::Failed;
     }
 
-    FileHandle* source = TryOpenFile(VehicleCfgPath, FS_READ);
-    if (source == nullptr) {
-        std::printf("\n***\tERROR: '%s' not found\n", VehicleCfgPath);
-        delete[] work;
-        return RewriteOutcome::Failed;
-    }
+    OwnedFile source = OpenLiveCfg();
+    if (source == nullptr) return RewriteOutcome::Failed;
 
     // The reader would take a file of 2 GiB or more for an empty one, and an
     // empty configuration would then be written over it.
     if (source->GetSize() < 0) {
         std::printf("\n***\tERROR: '%s' is too large!\n", VehicleCfgPath);
-        CloseFile(source);
-        delete[] work;
         return RewriteOutcome::Failed;
     }
 
-    FileHandle* temp = OpenFile(VEHICLE_TEMP_NAME, FS_WRITE);
+    OwnedFile temp(OpenFile(VEHICLE_TEMP_NAME, FS_WRITE));
     if (temp == nullptr) {
         std::printf("\n***\tERROR: '%s' can't be written!\n", VEHICLE_TEMP_NAME);
-        CloseFile(source);
-        delete[] work;
         return RewriteOutcome::Failed;
     }
 
-    CfgReader* reader = new (std::nothrow) CfgReader;
+    std::unique_ptr<CfgReader> reader(new (std::nothrow) CfgReader);
     if (reader == nullptr) {
         std::printf("\n***\tERROR: out of memory!\n");
-        CloseFile(temp);
-        CloseFile(source);
-        delete[] work;
         return RewriteOutcome::Failed;
     }
-    CurrentCfgReader = reader;
+    CurrentCfgReader = reader.get();
     // The open above took the path, so it fits the reader's 255 characters.
     std::memcpy(reader->FileName, VehicleCfgPath, std::strlen(VehicleCfgPath) + 1);
 
-    int outcome = WriteNewConfiguration(reader, temp, edit);
-    delete reader;
+    int outcome = WriteNewConfiguration(reader.get(), temp.get(), edit);
+    reader.reset();
     CurrentCfgReader = nullptr;  // nothing reads the slot after this
-    if (outcome < 0 || (outcome == 0 && !replaceWithoutMatch)) {
-        CloseFile(temp);
-        CloseFile(source);
-        delete[] work;
-        return outcome < 0 ? RewriteOutcome::Failed : RewriteOutcome::NoCarMatched;
-    }
+    if (outcome < 0) return RewriteOutcome::Failed;
+    if (outcome == 0 && !replaceWithoutMatch) return RewriteOutcome::NoCarMatched;
 
     bool written = temp->Flush();
-    CloseFile(temp);
-    bool replaced = false;
-    if (written) {
-        replaced = BackUpAndReplace(source, work);
-    } else {
+    temp.reset();
+    if (!written) {
         std::printf("\n***\tERROR: '%s' can't be written!\n", VEHICLE_TEMP_NAME);
-        CloseFile(source);
+        return RewriteOutcome::Failed;
     }
-    delete[] work;
-    if (!replaced) return RewriteOutcome::Failed;
+    if (!BackUpAndReplace(std::move(source), kind, work.get())) return RewriteOutcome::Failed;
     return outcome == 0 ? RewriteOutcome::NoCarMatched : RewriteOutcome::Replaced;
 }
 
@@ -300,17 +330,38 @@ bool ReportRewrite(RewriteOutcome outcome) {
     return false;
 }
 
-bool UpdateVehicleCfg() { return ReportRewrite(RewriteVehicleCfg(AddSkin, true)); }
+bool UpdateVehicleCfg() { return ReportRewrite(RewriteVehicleCfg(AddSkin, true, RunKind::Install)); }
 
 // The backup copied back whole over the live configuration, which stays
 // as it stands (with the skin) when that fails.
+bool PutBackupBack() {
+    std::unique_ptr<char[]> work(new (std::nothrow) char[WORK_BUFFER_SIZE]);
+    OwnedFile backup(work ? TryOpenFile(VehicleOldPath, FS_READ) : nullptr);
+    return backup != nullptr && WriteReplacing(backup.get(), backup->GetSize(), VehicleCfgPath, VehicleNewPath, work.get());
+}
+
 void RestoreVehicleCfg() {
-    char* work = new (std::nothrow) char[WORK_BUFFER_SIZE];
-    FileHandle* backup = work ? TryOpenFile(VehicleOldPath, FS_READ) : nullptr;
-    bool restored = backup != nullptr && WriteReplacing(backup, backup->GetSize(), VehicleCfgPath, work);
-    CloseFile(backup);
-    delete[] work;
-    if (!restored)
+    if (!PutBackupBack())
         std::printf("\n***\tERROR: '%s' could not be put back! Copy '%s' over it by hand.\n", VehicleCfgPath,
                     VehicleOldPath);
+}
+
+bool WriteReplacing(FileHandle* from, std::int32_t size, const char* path, const char* tempPath, char* work) {
+    CfgPrint print;
+    return CommitCopy(StageCopy(from, size, tempPath, work, print), tempPath, path);
+}
+
+bool TakePrint(FileHandle* file, CfgPrint& print, char* work) {
+    const std::int32_t size = file->GetSize();
+    if (size < 0) return false;
+    file->Seek(0);
+    print = CfgPrint{size, PRINT_SEED};
+    for (std::size_t left = static_cast<std::size_t>(size); left > 0;) {
+        const std::size_t chunk = left < WORK_BUFFER_SIZE ? left : WORK_BUFFER_SIZE;
+        if (file->Read(work, chunk) != chunk) return false;
+        print.hash = ExtendPrint(print.hash, work, chunk);
+        left -= chunk;
+    }
+    file->Seek(0);
+    return true;
 }

@@ -63,7 +63,7 @@ int SkinInstallMain(bool* installed) {
     RegisterGameArchives();
     ReadSkinDescription();
     SetGamePaths();
-    if (!LockGame()) {
+    if (!LockAndHealGame()) {
         std::printf("\n***\tSKIN NOT INSTALLED! ***\n");
         CloseRun(false, true);
         return 0;

@@ -3,10 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "Console.h"
-#include "FileCore.h"
-#include "HostHelpers.h"
 #include "InstallerState.h"
+#include "Platform.h"
 #include "RunSteps.h"
 #include "SkinDescription.h"
 #include "SkinFiles.h"
@@ -25,9 +23,15 @@ bool TakeOutSkin(SkinLists& lists) {
         std::printf("\n***\tERROR: the '%s' skin is not installed on the '%s' car!\n", SkinName, CarName);
         return false;
     }
-    if (!EqualFoldAZ(lists.dirs[at].c_str(), SkinDirName)) {
+    if (!SameHostName(lists.dirs[at].c_str(), SkinDirName)) {
         std::printf("\n***\tERROR: the '%s' skin is listed with the '%s' skin directory, not '%s'!\n", SkinName,
                     lists.dirs[at].c_str(), SkinDirName);
+        return false;
+    }
+    // A folder found through another of its names belongs to the skin of
+    // that name: nothing of it is deleted.
+    if (!SkinFoldersAreOwn()) {
+        std::printf("\n***\tERROR: the '%s' skin directory is the folder of another name!\n", SkinDirName);
         return false;
     }
     lists.colours.erase(lists.colours.begin() + static_cast<std::ptrdiff_t>(at));
@@ -38,34 +42,15 @@ bool TakeOutSkin(SkinLists& lists) {
 // The vehicle configuration without the skin. False (its lines printed) when
 // no car lists it, a check refuses, or the configuration cannot be
 // replaced; nothing of the game is written then.
-bool TakeSkinOutOfCfg() { return ReportRewrite(RewriteVehicleCfg(TakeOutSkin, false)); }
+bool TakeSkinOutOfCfg() { return ReportRewrite(RewriteVehicleCfg(TakeOutSkin, false, RunKind::Removal)); }
 
-// Deletes one skin file from one skin folder. True when it is gone or was
-// never there.
-bool RemoveSkinFile(const char* folder, const char* name) {
-    char path[STATE_PATH_SIZE];
-    FormatPath(path, sizeof path, "%s\\%s", folder, name);
-    return RemoveFileIfThere(path);  // a path too long for the file layer is refused: false
-}
-
-// The nine rows, then each skin folder removed when empty. A skin folder that
-// is a link is not entered: its rows fail and it stays. True when all nine
-// files are gone.
-bool RemoveSkinFiles() {
-    std::printf("\nRemove Files:\n");
-    const bool singleLinked = IsLink(SingleSkinDir);
-    const bool multiLinked = IsLink(MultiSkinDir);
-    bool all = true;
-    for (const SkinFileRow& row : SKIN_FILE_ROWS) {
-        PrintSkinFileRow(row.name, row.single);
-        const bool linked = row.single ? singleLinked : multiLinked;
-        const bool gone = !linked && RemoveSkinFile(row.single ? SingleSkinDir : MultiSkinDir, row.name);
-        PrintVerdict(gone);
-        all = all && gone;
-    }
-    if (!singleLinked) RemoveEmptyFolder(SingleSkinDir);
-    if (!multiLinked) RemoveEmptyFolder(MultiSkinDir);
-    return all;
+// The game's own skins (their files in its archives) are never removed: a
+// skin the game ships would lose its listing and its loose files. True (its
+// line printed) for such a skin.
+bool RefuseGamesOwnSkin() {
+    if (!IsGamesOwnSkin()) return false;
+    std::printf("\n***\tERROR: '%s' is one of the game's own skins!\n", SkinName);
+    return true;
 }
 
 }  // namespace
@@ -78,13 +63,13 @@ int SkinRemoveMain(bool* removed) {
         ReadSkinDescription();
         SetGamePaths();
 
-        locked = LockGame();
-        if (!locked || !TakeSkinOutOfCfg()) {
+        locked = LockAndHealGame();
+        if (!locked || RefuseGamesOwnSkin() || !TakeSkinOutOfCfg()) {
             std::printf("\n***\tSKIN NOT REMOVED! ***\n");
         } else {
             BlanksToUnderscores(CarName);
             FormatSkinFolders();
-            if (RemoveSkinFiles()) {
+            if (DeleteSkinFiles(SingleSkinDir, MultiSkinDir, true)) {
                 std::printf("\n---\t'%s' Skin removed!  ---\n", SkinName);
                 if (removed != nullptr) *removed = true;
             } else

@@ -4,7 +4,8 @@
 //
 // Order: the installer's steps up to the game's paths (registry, the archives
 // "Language.cod" then "Game.cod", the skin description "Skin.cfg" with the
-// installer's checks), the game's lock, the vehicle configuration rewrite with
+// installer's checks), the game's lock and the healing of an interrupted
+// run (RunRecord.h), the vehicle configuration rewrite with
 // the skin taken out of every car whose Name matches (A to Z folded), then the
 // nine skin files deleted from the skin's single and multi folders and those
 // two folders removed when empty.
@@ -15,6 +16,9 @@
 //    skin's folder (A to Z folded). The installer's list checks come first;
 //    the cars are taken in file order and the first failing check decides.
 //    There is no limit of nine skins here.
+//  - One of the game's own skins (an archive holds one of its nine files at
+//    the skin's place, SkinFiles.h) is refused before anything is read or
+//    written: "'<skin>' is one of the game's own skins!".
 //  - Nothing is written to the game unless some car lists the skin: no
 //    rewrite and no backup then.
 //  - Only the nine skin file names are deleted, and only inside the skin's

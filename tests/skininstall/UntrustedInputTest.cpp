@@ -22,12 +22,14 @@ protected:
     }
 
     // Every path a run changed lies below the game's Car folder, or is the
-    // configuration, its backup or the registry file.
+    // configuration, its backup, the configuration as shipped or the
+    // registry file.
     void ExpectChangesOnlyInTheGame(const std::map<std::string, Bytes>& before, Here at = Here::current()) const {
         SKINKIT_TRACE_CALLER(at);
         const std::string car = fs::relative(game / "Car", root.path()).generic_string();
         const std::set<std::string> files = {fs::relative(game / "Cfg" / "Vehicle.cfg", root.path()).generic_string(),
                                              fs::relative(game / "Cfg" / "Vehicle.old", root.path()).generic_string(),
+                                             fs::relative(game / "Cfg" / "Vehicle.orig", root.path()).generic_string(),
                                              fs::relative(registry, root.path()).generic_string()};
         for (const std::string& at : ChangedSince(before))
             EXPECT_TRUE(files.count(at) || at == car || at.rfind(car + "/", 0) == 0) << "changed: " << at;
@@ -133,19 +135,23 @@ TEST_F(UntrustedInput, HostileSkinDescriptions) {
 }
 
 // The game's key is there, but its "Installpath" cannot name a folder: the
-// run says so and closes as for a game that is not installed. Nothing is
-// looked for or made at the root of the drive.
+// run says so and closes as for a game that is not installed. A key without
+// the value is no game at all (the kit's own marker makes such a key when
+// no game is found). Nothing is looked for or made at the root of the drive.
 TEST_F(UntrustedInput, UnusableInstallpath) {
+    const std::string notInstalled = "\n***\tERROR: Gravelmax not installed!\n";
+    const std::string cantBeUsed = "\n***\tERROR: Gravelmax's folder in the registry can't be used!\n";
     struct Case {
         const char* label;
         std::string value;  // the value's line in the key; empty: no value
+        std::string error;
     };
     const Case cases[] = {
-        {"missing", ""},
-        {"empty", "\"Installpath\"=\"\""},
-        {"256 characters", "\"Installpath\"=\"" + std::string(256, 'x') + "\""},
-        {"a number", "\"Installpath\"=dword:00000043"},
-        {"a backslash alone", "\"Installpath\"=\"\\\\\""},
+        {"missing", "", notInstalled},
+        {"empty", "\"Installpath\"=\"\"", cantBeUsed},
+        {"256 characters", "\"Installpath\"=\"" + std::string(256, 'x') + "\"", cantBeUsed},
+        {"a number", "\"Installpath\"=dword:00000043", cantBeUsed},
+        {"a backslash alone", "\"Installpath\"=\"\\\\\"", cantBeUsed},
     };
     const fs::path driveCfg = fs::absolute(work).root_path() / "Cfg";
     const bool driveCfgBefore = fs::exists(driveCfg);
@@ -158,12 +164,27 @@ TEST_F(UntrustedInput, UnusableInstallpath) {
         const auto before = ScratchTree();
 
         RunResult r = Run();
-        EXPECT_EQ(r.output, Banner(r.output) + "\n***\tERROR: Gravelmax's folder in the registry can't be used!\n\n");
+        EXPECT_EQ(r.output, Banner(r.output) + c.error + "\n");
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(Marker(), std::optional<std::string>("IGEN :)"));
         EXPECT_EQ(RegistryValue(registry, kGameKey, "Other"), std::optional<std::string>("kept"));
         EXPECT_EQ(ChangedSince(before), std::set<std::string>{"registry.reg"});
         EXPECT_EQ(fs::exists(driveCfg), driveCfgBefore);
+    }
+}
+
+// No game: the first run writes its marker, creating the game's key with
+// nothing else in it; every later run still says the game is not installed.
+TEST_F(UntrustedInput, TheMarkersOwnKeyIsNoGame) {
+    WriteSkin("Big Truck", "Red Line", "red line");
+    WriteBytes(registry, "REGEDIT4\r\n\r\n");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        RunResult r = Run();
+        EXPECT_EQ(r.output, Banner(r.output) + "\n***\tERROR: Gravelmax not installed!\n\n");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(Marker(), std::optional<std::string>("IGEN :)"));
+        EXPECT_EQ(RegistryValue(registry, kGameKey, "Installpath"), std::nullopt);
     }
 }
 

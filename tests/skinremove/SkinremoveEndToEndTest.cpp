@@ -217,6 +217,8 @@ TEST_F(Remover, GameNotFoundEndsAtOnceAndWritesNothing) {
          "\n***\tERROR: Gravelmax not installed!\n"},
         {"REGEDIT4\r\n\r\n[" + std::string(kGameKey) + "]\r\n\"Installpath\"=\"\"\r\n\r\n",
          "\n***\tERROR: Gravelmax's folder in the registry can't be used!\n"},
+        {"REGEDIT4\r\n\r\n[" + std::string(kGameKey) + "]\r\n\"Brisqueval\"=\"IGEN :)\"\r\n\r\n",
+         "\n***\tERROR: Gravelmax not installed!\n"},
     };
     WriteSkin(kCar, kSkin, "red line");
     WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Red Line", "red_line"))}));

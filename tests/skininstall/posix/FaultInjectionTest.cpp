@@ -78,7 +78,9 @@ std::string FailedAfter(const std::string& rule, std::size_t bytes) {
 // Faults while the configuration is updated. Vehicle.old and Vehicle.cfg
 // are each written to "Cfg/Vehicle.new" (its first and second write-open)
 // and renamed over their target: a fault in either leaves the target as it
-// was, and the temporary is gone. The control row, with room enough, shows
+// was, and the temporary is gone. So do the configuration as shipped
+// (through "Cfg/Vehicle.orig.new", after the backup) and the run record
+// (through "Cfg/Vehicle.run.new", before the live file is renamed). The control row, with room enough, shows
 // the injector's stream passing the new configuration through unchanged.
 TEST_F(InstallerWithFaults, FaultsWhileTheLiveConfigurationIsReplaced) {
     ASSERT_GT(oldCfg.size(), 262144u + 2000u);
@@ -101,6 +103,15 @@ TEST_F(InstallerWithFaults, FaultsWhileTheLiveConfigurationIsReplaced) {
          Limited(backup, 70000) + FailedAfter(backup, 70000), false, false},
         {"the live file read for the backup falls short", "r:Vehicle.cfg:1:70000", backupFailed + refused,
          Limited("r Vehicle.cfg #1", 70000) + FailedAfter("r Vehicle.cfg #1", 70000), false, false},
+        {"the original cannot be kept", "w:Vehicle.orig.new:1:deny",
+         "\n***\tERROR: the backup '" + game.string() + "\\Cfg\\Vehicle.orig' can't be written!\n" + refused,
+         "w Vehicle.orig.new #1 denied\n"},
+        {"disk full while the original is kept", "w:Vehicle.orig.new:1:70000",
+         "\n***\tERROR: the backup '" + game.string() + "\\Cfg\\Vehicle.orig' can't be written!\n" + refused,
+         Limited("w Vehicle.orig.new #1", 70000) + FailedAfter("w Vehicle.orig.new #1", 70000)},
+        {"the run record cannot be written", "w:Vehicle.run.new:1:deny",
+         "\n***\tERROR: '" + game.string() + "\\Cfg\\Vehicle.run' can't be written!\n" + refused,
+         "w Vehicle.run.new #1 denied\n"},
         {"the new file cannot be opened for writing", "w:Vehicle.new:2:deny", CantWrite() + refused,
          live + " denied\n"},
         {"disk full at the first byte", "w:Vehicle.new:2:0", CantWrite() + refused,
@@ -133,6 +144,15 @@ TEST_F(InstallerWithFaults, FaultsWhileTheLiveConfigurationIsReplaced) {
         else
             EXPECT_FALSE(HasBackup());
         EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.orig.new"));
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.run.new"));
+        // The record goes with the run's closing, whatever its outcome.
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.run"));
+        if (c.faults.find("Vehicle.orig") == std::string::npos)
+            EXPECT_TRUE(ReadBytes(game / "Cfg" / "Vehicle.orig") == (c.backupWritten ? oldCfg : Bytes()))
+                << "Vehicle.orig of " << ReadBytes(game / "Cfg" / "Vehicle.orig").size() << " bytes";
+        else
+            EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.orig"));
         if (c.installed)
             ExpectSkinTree("Big_Truck", "red_line");
         else

@@ -40,7 +40,10 @@ TEST_F(InstallerOnFullDisk, TemporaryFileFallsShort) {
 }
 
 // The old configuration carries lines the rewrite drops, so the new one is
-// smaller and fits while the backup does not: the live configuration stays.
+// smaller and fits while the backup does not: the live configuration stays,
+// and the configuration as shipped, kept after the backup, is not written
+// (or stays as an earlier run kept it). A copy that falls short leaves
+// nothing behind at its name.
 TEST_F(InstallerOnFullDisk, BackupFallsShort) {
     WriteSkin("Big Truck", "Red Line", "red line");
     const Bytes cfg = "; notes of the game's makers\r\n" + std::string(3000, ';') + "\r\n" +
@@ -48,14 +51,28 @@ TEST_F(InstallerOnFullDisk, BackupFallsShort) {
     const Bytes newCfg =
         JoinSections({Car(0, "Buggy", "Red", "red"), Car(1, "Big Truck", "Blue,Red Line", "blue,red_line")});
     ASSERT_LT(newCfg.size(), cfg.size());
-    WriteVehicleCfg(cfg);
+    const Bytes keptEarlier = "kept by an earlier run\r\n";
+    for (const bool origKept : {false, true}) {
+        SCOPED_TRACE(origKept ? "Vehicle.orig kept earlier" : "no Vehicle.orig yet");
+        FreshGame();
+        WriteSkin("Big Truck", "Red Line", "red line");
+        WriteVehicleCfg(cfg);
+        if (origKept) WriteBytes(game / "Cfg" / "Vehicle.orig", keptEarlier);
 
-    RunResult r = RunLimited(newCfg.size());
-    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + "\n***\tERROR: the backup '" + game.string() +
-                            "\\Cfg\\Vehicle.old' can't be written!\n" + kRefusedTail);
-    ExpectOrderlyEnd(r);
-    EXPECT_EQ(VehicleCfg(), cfg);
-    ExpectNoSkinTree();
+        RunResult r = RunLimited(newCfg.size());
+        EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + "\n***\tERROR: the backup '" + game.string() +
+                                "\\Cfg\\Vehicle.old' can't be written!\n" + kRefusedTail);
+        ExpectOrderlyEnd(r);
+        EXPECT_EQ(VehicleCfg(), cfg);
+        EXPECT_FALSE(HasBackup());
+        if (origKept)
+            EXPECT_EQ(ReadBytes(game / "Cfg" / "Vehicle.orig"), keptEarlier);
+        else
+            EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.orig"));
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.orig.new"));
+        EXPECT_FALSE(fs::exists(game / "Cfg" / "Vehicle.new"));
+        ExpectNoSkinTree();
+    }
 }
 
 // A skin file that does not fit is a failed copy, not a copied one: its
