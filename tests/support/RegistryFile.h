@@ -35,6 +35,12 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
                               const std::vector<std::string>& watchedKeys,
                               const std::vector<std::pair<std::string, std::string>>& env = {});
 
+// The same with the program's command-line arguments.
+RunResult RunWithRegistryFileArgs(const std::string& program, const std::filesystem::path& workDir,
+                                  const std::filesystem::path& registryFile,
+                                  const std::vector<std::string>& watchedKeys, const std::vector<std::string>& args,
+                                  const std::vector<std::pair<std::string, std::string>>& env = {});
+
 // The same with one run of program in each of workDirs, all started at once
 // against the one registry (seeded once before, read back once after);
 // the results in the order of workDirs.

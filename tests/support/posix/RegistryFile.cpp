@@ -21,4 +21,13 @@ RunResult RunWithRegistryFile(const std::string& program, const std::filesystem:
     return RunTogetherWithRegistryFile(program, {workDir}, registryFile, watchedKeys, env).front();
 }
 
+RunResult RunWithRegistryFileArgs(const std::string& program, const std::filesystem::path& workDir,
+                                  const std::filesystem::path& registryFile, const std::vector<std::string>& /*watchedKeys*/,
+                                  const std::vector<std::string>& args,
+                                  const std::vector<std::pair<std::string, std::string>>& env) {
+    auto all = env;
+    all.emplace_back("SKINKIT_REGISTRY", registryFile.string());
+    return RunProgram(program, workDir, all, args);
+}
+
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -112,13 +113,10 @@ bool SameContents(const Key& a, const Key& b) {
     return norm(a.values) == norm(b.values) && normDwords(a.dwords) == normDwords(b.dwords);
 }
 
-}  // namespace
-
-std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
-                                                  const std::vector<std::filesystem::path>& workDirs,
-                                                  const std::filesystem::path& registryFile,
-                                                  const std::vector<std::string>& watchedKeys,
-                                                  const std::vector<std::pair<std::string, std::string>>& env) {
+// Seeds the registry from the file, runs, and reads the registry back into
+// the file (see RegistryFile.h).
+std::vector<RunResult> RunSeeded(const std::filesystem::path& registryFile, const std::vector<std::string>& watchedKeys,
+                                 const std::function<std::vector<RunResult>()>& run) {
     std::vector<Key> expected = ParseFile(ReadBytes(registryFile));
     for (const std::string& path : watchedKeys) {
         bool named = std::any_of(expected.begin(), expected.end(),
@@ -138,7 +136,7 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string
         for (const auto& [name, value] : k.dwords) SeedLocalMachineDword32(SubKey(k.path), name, value);
     }
 
-    std::vector<RunResult> results = RunTogether(programs, workDirs, env);
+    std::vector<RunResult> results = run();
 
     std::vector<Key> actual;
     bool changed = false;
@@ -164,6 +162,25 @@ std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string
         WriteBytes(registryFile, text);
     }
     return results;
+}
+
+}  // namespace
+
+std::vector<RunResult> RunTogetherWithRegistryFile(const std::vector<std::string>& programs,
+                                                  const std::vector<std::filesystem::path>& workDirs,
+                                                  const std::filesystem::path& registryFile,
+                                                  const std::vector<std::string>& watchedKeys,
+                                                  const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunSeeded(registryFile, watchedKeys, [&] { return RunTogether(programs, workDirs, env); });
+}
+
+RunResult RunWithRegistryFileArgs(const std::string& program, const std::filesystem::path& workDir,
+                                  const std::filesystem::path& registryFile,
+                                  const std::vector<std::string>& watchedKeys, const std::vector<std::string>& args,
+                                  const std::vector<std::pair<std::string, std::string>>& env) {
+    return RunSeeded(registryFile, watchedKeys,
+                     [&] { return std::vector<RunResult>{RunProgram(program, workDir, env, args)}; })
+        .front();
 }
 
 RunResult RunWithRegistryFile(const std::string& program, const std::filesystem::path& workDir,
