@@ -116,20 +116,36 @@ GameFileFinder::GameFileFinder() {
             const void* end = std::memchr(stored, 0, sizeof(ArchiveEntry::name));
             const std::size_t length =
                 end ? static_cast<std::size_t>(static_cast<const char*>(end) - stored) : sizeof(ArchiveEntry::name);
-            std::string name = Folded(std::string_view(stored, length));
-            if (name.compare(0, 4, "car/") == 0) archiveIndex.emplace(std::move(name), EntryRef{s, i});
+            if (length < 4 || !EqualFoldAZ(stored, "car/", 4)) continue;
+            archiveIndex.emplace(Folded(std::string_view(stored, length)), EntryRef{s, i});
         }
     }
 }
 
+// A folder is listed only when its parent's listing holds it as a folder,
+// and then through the names as the host stores them: a folder that is not
+// there costs no call to the host at all, and one that is costs one.
 GameFileFinder::Folder& GameFileFinder::Listed(const std::string& folder) {
+    // References to a map's elements outlive the insertions below.
     auto [it, added] = folders.try_emplace(Folded(folder));
     Folder& f = it->second;
-    if (added) {
-        const std::string path = std::string(InstallPath) + "\\" + folder;
-        f.exists = ListHostFolder(path.c_str(), f.entries);
-        for (std::size_t i = 0; i < f.entries.size(); ++i) f.byName.emplace(Folded(f.entries[i].name), i);
+    if (!added) return f;
+    if (folder.empty()) {
+        f.hostPath = InstallPath;
+        return List(f);
     }
+    const std::size_t slash = folder.rfind('\\');
+    const Folder& parent = Listed(slash == std::string::npos ? std::string() : folder.substr(0, slash));
+    if (!parent.exists) return f;
+    auto child = parent.byName.find(Folded(folder.substr(slash == std::string::npos ? 0 : slash + 1)));
+    if (child == parent.byName.end() || !parent.entries[child->second].folder) return f;
+    f.hostPath = parent.hostPath + "\\" + parent.entries[child->second].name;
+    return List(f);
+}
+
+GameFileFinder::Folder& GameFileFinder::List(Folder& f) {
+    f.exists = ListHostFolder(f.hostPath.c_str(), f.entries);
+    for (std::size_t i = 0; i < f.entries.size(); ++i) f.byName.emplace(Folded(f.entries[i].name), i);
     return f;
 }
 
@@ -149,7 +165,7 @@ FoundFile GameFileFinder::Find(const std::string& folder, const char* name) {
             if (e.name == name) entry = &e;
         if (entry->file) {
             found.place = FoundFile::Place::Disk;
-            found.diskPath = std::string(InstallPath) + "\\" + folder + "\\" + entry->name;
+            found.diskPath = f.hostPath + "\\" + entry->name;
             return found;
         }
     }

@@ -76,10 +76,13 @@ public:
 private:
     struct Folder {
         bool exists = false;
+        std::string hostPath;  // the game folder and the names as stored
+
         std::vector<HostFolderEntry> entries;
         std::unordered_map<std::string, std::size_t> byName;  // folded name -> entry
     };
     Folder& Listed(const std::string& folder);
+    Folder& List(Folder& f);
 
     std::unordered_map<std::string, Folder> folders;  // folded folder path -> listing
     struct EntryRef {

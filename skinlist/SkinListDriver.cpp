@@ -1,7 +1,7 @@
 #include "SkinListDriver.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +14,12 @@
 namespace {
 
 constexpr unsigned SKIN_PLACES = 9;
+
+std::string Folded(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = static_cast<char>(FoldAZ(static_cast<unsigned char>(c)));
+    return out;
+}
 
 // A car's line and its skins' lines, or its line of unequal lists.
 void PrintCar(const GameCar& car, GameFileFinder& finder) {
@@ -38,32 +44,25 @@ void PrintCar(const GameCar& car, GameFileFinder& finder) {
 // their DirName items names; a car listed in two sections counts with the
 // items of both.
 std::vector<std::string> UnlistedFolders(const std::vector<const GameCar*>& listed, GameFileFinder& finder) {
-    std::vector<std::string> carFolders;
+    // Each car folder once (A to Z folded), in the order first listed, with
+    // the DirName items of every listed car that has it.
+    std::map<std::string, std::size_t> byFolder;
+    std::vector<std::pair<std::string, std::set<std::string>>> carFolders;
     for (const GameCar* car : listed) {
         const std::string folder = CarFolderName(car->name);
-        if (IsPlainName(folder)) carFolders.push_back(folder);
+        if (!IsPlainName(folder)) continue;
+        auto [it, added] = byFolder.try_emplace(Folded(folder), carFolders.size());
+        if (added) carFolders.emplace_back(folder, std::set<std::string>());
+        for (const std::string& dir : car->dirs) carFolders[it->second].second.insert(Folded(dir));
     }
     std::set<std::string> unlisted;
-    std::set<std::string> seen;  // car folders done, A to Z folded
-    for (const std::string& folder : carFolders) {
-        std::string key = folder;
-        for (char& c : key) c = static_cast<char>(FoldAZ(static_cast<unsigned char>(c)));
-        if (!seen.insert(key).second) continue;
-        std::vector<std::string> named;
-        for (const GameCar* car : listed)
-            if (EqualFoldAZ(CarFolderName(car->name).c_str(), folder.c_str()))
-                named.insert(named.end(), car->dirs.begin(), car->dirs.end());
+    for (const auto& [folder, named] : carFolders) {
         for (bool single : {true, false}) {
             const std::string skins = SkinsFolder(folder, single);
             const std::vector<HostFolderEntry>* entries = finder.Listing(skins);
             if (entries == nullptr) continue;
-            for (const HostFolderEntry& e : *entries) {
-                if (!e.folder) continue;
-                const bool listedDir = std::any_of(named.begin(), named.end(), [&](const std::string& dir) {
-                    return dir.size() == e.name.size() && EqualFoldAZ(dir.c_str(), e.name.c_str(), dir.size());
-                });
-                if (!listedDir) unlisted.insert(skins + "\\" + e.name);
-            }
+            for (const HostFolderEntry& e : *entries)
+                if (e.folder && named.count(Folded(e.name)) == 0) unlisted.insert(skins + "\\" + e.name);
         }
     }
     return {unlisted.begin(), unlisted.end()};
