@@ -131,6 +131,16 @@ std::vector<ListCase> Cases() {
          "\tCar\\Dune_Buggy\\Multi\\txt\\old_red\n"
          "\tCar\\Dune_Buggy\\Single\\txt\\old_red\n\n",
          0},
+        {"a car in two sections: the folders both list are not stray, a stray one is shown once",
+         {Car(0, "Twin", "A", "a"), Car(1, "twin", "B", "b")},
+         {"Car/Twin/Single/txt/a/", "Car/Twin/Single/txt/B/", "Car/Twin/Single/txt/c/"},
+         {},
+         {},
+         {},
+         "\nTwin\t1 of 9 skins\n\tA\ta\t[9 of 9 files missing]\n"
+         "\ntwin\t1 of 9 skins\n\tB\tb\t[9 of 9 files missing]\n"
+         "\nSkin folders that no car lists:\n\tCar\\Twin\\Single\\txt\\c\n\n",
+         0},
         {"a CAR that matches nothing: only its line, and no folders",
          {buggy},
          {"Car/Dune_Buggy/Single/txt/stray/"},
