@@ -48,14 +48,15 @@ void StartRun(const char* title) {
 }
 
 // A value that is missing, empty, not a string or longer than 255
-// characters leaves InstallPath empty (ReadRegistryString leaves the buffer
-// as it was), and every path built from an empty folder would begin with "\"
-// at the root of the drive: such a value is refused. So is "\" alone, which
-// the cut leaves empty in the same way. "C:\" is cut to "C:", and the
-// paths "C:\Cfg\..." built from it lie at the root of C: as meant.
+// characters leaves InstallPath empty, and every path built from an empty
+// folder would begin with "\" at the root of the drive: such a value is
+// refused. So is "\" alone, which the cut leaves empty in the same way.
+// "C:\" is cut to "C:", and the paths "C:\Cfg\..." built from it lie at the
+// root of C: as meant.
 bool FindGame() {
     InstallPath[0] = '\0';
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath)) {
+    const RegistryRead read = ReadRegistryText(REGISTRY_KEY, "Installpath", InstallPath, REGISTRY_READ_SIZE);
+    if (read == RegistryRead::KeyMissing) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
@@ -111,7 +112,7 @@ void FormatSkinFolders() {
 }
 
 void WriteRunMarker() {
-    WriteRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Brisqueval", "IGEN :)");
+    WriteRegistryText(REGISTRY_KEY, "Brisqueval", "IGEN :)");
 }
 
 void CloseRun(bool locked, bool writeMarker) {

@@ -1,6 +1,8 @@
 // The platform layer: everything that differs between Windows and other hosts.
-// The files of fs/platform/<host>/ provide these; the file core, the
-// archives and the host helpers call nothing else of the host.
+// The files of fs/platform/<host>/ provide these, one job per file and the
+// same file names on each host (HostFiles, DurableWrites, MemoryHint,
+// HostNames, Folders, FolderLock, Registry); the file core, the archives,
+// the host helpers and the game's run steps call nothing else of the host.
 //
 // Paths given here use "\" between folders, as the file layer builds them.
 // On Windows they go to the host unchanged. Elsewhere the layer behaves like a
@@ -47,6 +49,50 @@ bool ReplaceHostFile(const char* tempPath, const char* path);
 struct HostFolderLock;
 HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere);
 void UnlockHostFolder(HostFolderLock* lock);
+
+// Folders and files by path, none of which opens what it names (so none waits
+// on a FIFO or a device) and none of which goes through a link at the last
+// name: a link there is taken as the entry itself.
+//  - MakeHostFolder makes one folder whose parent exists. A name that exists
+//    already, as whatever kind of entry, stays as it is: AlreadyThere.
+//  - RemoveHostFile removes one entry that is no folder; a link is removed
+//    itself, never what it points at. A folder (or a link to one) and a
+//    read-only file are Refused, as is anything the host will not let go.
+//    NotThere: no entry of the name; FolderNotThere: not even its folder.
+//  - RemoveEmptyHostFolder removes one folder when it is empty; true when it
+//    did. A folder holding anything, a file, a link and a missing name stay.
+//  - IsHostLink: true when the last name of the path is a symbolic link (on
+//    Windows any reparse point: a folder link, a junction); false for a plain
+//    file or folder and when nothing is there.
+enum class FolderMade { Made, AlreadyThere, NoParent, Refused };
+enum class FileRemoval { Removed, NotThere, FolderNotThere, Refused };
+FolderMade MakeHostFolder(const char* path);
+FileRemoval RemoveHostFile(const char* path);
+bool RemoveEmptyHostFolder(const char* path);
+bool IsHostLink(const char* path);
+
+// The game's registry: text values of one key of the local machine, in the
+// 32-bit view, where a 32-bit installer leaves them (whatever the width of
+// this build). Keys and value names are matched without regard to case.
+// Windows keeps them in its registry; elsewhere a REGEDIT4 file stands in
+// for it (posix/registry/RegFile.cpp says which file and how it is kept).
+//
+// ReadRegistryText reads value valueName of key into out (size bytes, its
+// terminating zero included) and tells what it found; out is written only
+// when the result is Text:
+//  - Text: the value is a text and fits in out.
+//  - KeyMissing: the key is not there, or cannot be opened or read (a
+//    registry file that cannot be parsed counts as none).
+//  - ValueMissing: the key is there, the value is not.
+//  - NotText: the value is there but holds no text (a number, raw bytes).
+//  - TooLong: a text that does not fit in out with its zero.
+// WriteRegistryText stores text as the text value valueName of key, making
+// the key and any missing keys above it, in the registry the last read of
+// that key found it in (on Windows the one registry there is). True when it
+// was stored; a registry that cannot be written is left as it was.
+enum class RegistryRead { Text, KeyMissing, ValueMissing, NotText, TooLong };
+RegistryRead ReadRegistryText(const char* key, const char* valueName, char* out, std::size_t size);
+bool WriteRegistryText(const char* key, const char* valueName, const char* text);
 
 // Names as the host's file system matches them, for the checks that must
 // agree with it (is this skin folder already another skin's?).
