@@ -55,6 +55,11 @@ bool LeadsThroughLink(const std::string& path) {
 
 // NEWFOLDER made, or taken when it is an empty folder; false with its line.
 bool PrepareNewFolder(const char* folder) {
+    // An empty path would name the working folder itself.
+    if (folder[0] == '\0') {
+        std::printf("\n***\tERROR: '%s' can't be made!\n", folder);
+        return false;
+    }
     if (LeadsThroughLink(folder)) {
         std::printf("\n***\tERROR: '%s' leads through a link!\n", folder);
         return false;
@@ -182,6 +187,7 @@ int SkinNewMain(int argc, char** argv) {
     std::size_t at = 0;
     const GameCar* found = nullptr;
     if (!ReadGameCars(cars)) {
+        // its line printed
     } else if (!HasCar(cars, car)) {
         std::printf("\n***\tERROR: '%s' car not found!\n", car);
     } else if ((found = FindSkin(cars, car, dir, at)) == nullptr) {

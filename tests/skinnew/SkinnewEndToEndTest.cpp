@@ -98,6 +98,7 @@ TEST_F(Skinnew, RefusesWithOneLineAndWritesNothing) {
         {"a file in the folder's place",
          {kCar, "blue", (root / "a file").string()},
          "\n***\tERROR: '" + (root / "a file").string() + "' is not a folder!\n"},
+        {"no folder at all: the working folder is not taken", {kCar, "blue", ""}, "\n***\tERROR: '' can't be made!\n"},
         {"a folder whose parent is missing",
          {kCar, "blue", (root / "nowhere" / "new").string()},
          "\n***\tERROR: '" + (root / "nowhere" / "new").string() + "' can't be made!\n"},
