@@ -10,6 +10,7 @@
 #include "InstallerState.h"
 #include "RunSteps.h"
 #include "SkinFiles.h"
+#include "WindowsNames.h"
 
 namespace {
 
@@ -94,8 +95,7 @@ std::string CarFolderName(const std::string& name) {
 }
 
 bool IsPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("\\/:") == std::string::npos && name.find('\0') == std::string::npos;
+    return !name.empty() && FindWindowsNameFault(name) == WindowsNameFault::None;
 }
 
 std::string SkinsFolder(const std::string& carFolder, bool single) {

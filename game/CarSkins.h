@@ -9,9 +9,10 @@
 //    value lists no skin.
 //  - A car's folder is its Name with blanks as underscores; a skin's folders
 //    are Car\<car>\Single\txt\<dir> and Car\<car>\Multi\txt\<dir>, dir being
-//    the DirName item as it stands. A car name or DirName item that is empty,
-//    holds "\", "/" or ":", or is "." or "..", names no folder: such a skin
-//    has none of its files.
+//    the DirName item as it stands. A car folder or DirName item that is
+//    empty or that Windows would not take as written (WindowsNames.h: "\",
+//    "/", ":", a trailing dot as in "..", a device name such as CON) names no
+//    folder and is never looked at: such a skin has none of its files.
 //  - A skin file is found as the game finds it: on disk first (a plain file,
 //    or a link to one, named in any letter case), then in the archives in
 //    the order they were registered, the first entry of an archive winning.

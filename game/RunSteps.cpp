@@ -37,11 +37,6 @@ void BlanksToUnderscores(char* text) {
         if (*text == ' ') *text = '_';
 }
 
-void EndRunEarly() {
-    std::fflush(stdout);
-    std::exit(-1);
-}
-
 void StartRun(const char* title) {
     PrintBanner(title);
     ResetArchives();

@@ -69,25 +69,29 @@ void Populate(const fs::path& dir, const std::vector<std::string>& entries) {
     }
 }
 
-// Runs one helper call in a fresh folder holding before, checks that it
-// printed nothing, and gives back the folder's listing afterwards. Files of
-// before that the call must keep are checked for their contents too.
+// Runs one helper call in a fresh folder holding before and gives back the
+// folder's listing afterwards. Nothing is asserted here: what the call printed
+// is added to the listing as "<printed: ...>", and a file of before that is
+// still there with other contents as "<changed: name>", so the caller's
+// comparison with the listing it expects fails.
 template <typename Call>
 std::vector<std::string> ListingAfter(const std::vector<std::string>& before, Call call) {
     ScratchDir dir;
     Populate(dir.path(), before);
+    std::string printed;
     {
         WorkingDir in(dir.path());
         testing::internal::CaptureStdout();
         call();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        printed = testing::internal::GetCapturedStdout();
     }
     std::vector<std::string> after = Listing(dir.path());
     for (const std::string& e : before) {
-        if (e.back() != '/' && std::find(after.begin(), after.end(), e) != after.end()) {
-            EXPECT_EQ(testsupport::ReadBytes(dir.path() / e), "data of " + e);
-        }
+        if (e.back() != '/' && std::find(after.begin(), after.end(), e) != after.end() &&
+            testsupport::ReadBytes(dir.path() / e) != "data of " + e)
+            after.push_back("<changed: " + e + ">");
     }
+    if (!printed.empty()) after.push_back("<printed: " + printed + ">");
     return after;
 }
 
