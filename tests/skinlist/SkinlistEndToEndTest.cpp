@@ -97,9 +97,10 @@ std::vector<ListCase> Cases() {
          0},
         {"DirName items that name no folder: a device, a way up, a path; never looked at",
          {Car(0, "Dune Buggy", "Dev,Up,Path,Sand", "CON,..,sand\\..\\sand,sand")},
-         Join({NineFiles("Dune_Buggy", "CON"), NineFiles("Dune_Buggy", "sand")}),
+         NineFiles("Dune_Buggy", "sand"),
          {},
-         Join({NineFiles("Dune_Buggy", ".."), NineFiles("Dune_Buggy", "sand\\..\\sand")}),
+         Join({NineFiles("Dune_Buggy", "CON"), NineFiles("Dune_Buggy", ".."),
+               NineFiles("Dune_Buggy", "sand\\..\\sand")}),
          {},
          "\nDune Buggy\t4 of 9 skins\n\tDev\tCON\t[9 of 9 files missing]\n\tUp\t..\t[9 of 9 files missing]\n"
          "\tPath\tsand\\..\\sand\t[9 of 9 files missing]\n\tSand\tsand\t[OK]\n\n",
