@@ -14,6 +14,12 @@
 //                                     written by the kit's own FffWriter
 //   benchgen skin DIR                 Skin.cfg (car "bench target") and the
 //                                     six small skin files the installer copies
+//   benchgen skinvehicles FILE CARS   CARS cars "Bench Car NNNN" with nine
+//                                     skins each (DirName s1 ... s9)
+//   benchgen skinarchive FILE CARS ENTRIES
+//                                     an archive of the nine files of every
+//                                     skin of the first CARS of those cars,
+//                                     then filler entries up to ENTRIES
 //
 // Rules: the content is fixed (a seeded generator), so every run measures the
 // same bytes. Lines of .cfg files end in CR LF. Exit code 0, or 1 with a line
@@ -178,10 +184,69 @@ bool Skin(const std::string& dir) {
     return true;
 }
 
+// A skin lister's game: cars "Bench Car NNNN" with nine skins each
+// (Color=Skin 1..Skin 9, DirName=s1..s9); the other keys as AppendCar's.
+bool SkinVehicles(const std::string& path, int cars) {
+    if (cars < 1) {
+        std::fprintf(stderr, "benchgen: skinvehicles need at least one car\n");
+        return false;
+    }
+    std::string colours, dirs;
+    for (int k = 1; k <= 9; ++k) {
+        colours += (k > 1 ? ",Skin " : "Skin ") + std::to_string(k);
+        dirs += (k > 1 ? ",s" : "s") + std::to_string(k);
+    }
+    std::string out;
+    for (int i = 0; i < cars; ++i) {
+        std::string car;
+        AppendCar(car, i, false);
+        const std::size_t colour = car.find("Color=");
+        const std::size_t end = car.find("\r\nFrontDifferentials=");
+        car.replace(colour, end - colour, "Color=" + colours + "\r\nDirName=" + dirs);
+        out += car;
+    }
+    return WriteFile(path, out);
+}
+
+// An archive holding the nine files of every skin of the first CARS cars of
+// SkinVehicles (16 bytes each), then filler entries up to ENTRIES in all.
+bool SkinArchive(const std::string& path, int cars, long entries) {
+    static const char* const rows[9][2] = {
+        {"Single", "t9.tex"},         {"Single", "t10.tex"},         {"Single", "t11.tex"},
+        {"Single", "t9.tex.big.tga"}, {"Single", "t10.tex.big.tga"}, {"Single", "t11.tex.big.tga"},
+        {"Multi", "t9.tex"},          {"Multi", "t10.tex"},          {"Multi", "t11.tex"}};
+    if (cars < 0 || entries < 0 || entries > 1000000) {
+        std::fprintf(stderr, "benchgen: skinarchive needs 0..1000000 entries\n");
+        return false;
+    }
+    FffWriter archive;
+    archive.SetHeaderBytes("benchgen FFF archive");
+    long added = 0;
+    char name[128];
+    for (int car = 0; car < cars; ++car)
+        for (int skin = 1; skin <= 9; ++skin)
+            for (const auto& row : rows) {
+                std::snprintf(name, sizeof name, "Car/Bench_Car_%04d/%s/txt/s%d/%s", car, row[0], skin, row[1]);
+                archive.Add(name, std::string(16, static_cast<char>(Next())));
+                ++added;
+            }
+    for (; added < entries; ++added) {
+        std::snprintf(name, sizeof name, "Filler/Parts/part_%06ld.dat", added);
+        archive.Add(name, std::string(16, static_cast<char>(Next())));
+    }
+    try {
+        archive.WriteTo(path);
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "benchgen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: benchgen textures DIR SIZE BITS | vehicles FILE CARS | archive FILE ENTRIES TAG [BYTES] | "
-                 "skin DIR\n");
+                 "skin DIR | skinvehicles FILE CARS | skinarchive FILE CARS ENTRIES\n");
     return 1;
 }
 
@@ -199,6 +264,10 @@ int main(int argc, char** argv) {
         ok = Archive(argv[2], std::atol(argv[3]), argv[4], argc == 6 ? std::atol(argv[5]) : 16);
     else if (what == "skin" && argc == 3)
         ok = Skin(argv[2]);
+    else if (what == "skinvehicles" && argc == 4)
+        ok = SkinVehicles(argv[2], std::atoi(argv[3]));
+    else if (what == "skinarchive" && argc == 5)
+        ok = SkinArchive(argv[2], std::atoi(argv[3]), std::atol(argv[4]));
     else
         return Usage();
     return ok ? 0 : 1;

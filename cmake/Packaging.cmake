@@ -1,10 +1,11 @@
 # The release package for Windows: one ZIP, gravelmax-skinkit-<version>-win64.zip,
-# holding the programs (the three of the skin author, and the archive tool
-# fffpack) and the user guide in one folder of the same name.
+# holding the programs (the skin author's five: texsplit, skininstall,
+# skinremove, skinlist, skinnew; and the archive tool fffpack) and the user
+# guide in one folder of the same name.
 #   cpack --preset mingw     (after the mingw build) writes it to build/mingw/package.
 # The guide is shipped with CR LF line ends, as Windows editors expect.
 
-set(SKINKIT_PACKAGED_PROGRAMS texsplit skininstall skinremove fffpack)
+set(SKINKIT_PACKAGED_PROGRAMS texsplit skininstall skinremove skinlist skinnew fffpack)
 
 install(TARGETS ${SKINKIT_PACKAGED_PROGRAMS} RUNTIME DESTINATION .)
 

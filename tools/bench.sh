@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of the kit's programs. Not part of the test suite.
 #
-#   tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick] [--fffpack-only]
+#   tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick] [--fffpack-only] [--skinlist-only]
 #
 # Builds the native preset's texsplit and skininstall plus the benchmark
 # helpers in bench/ (option SKINKIT_BENCH): refsplit, the reference split that
@@ -18,6 +18,10 @@
 #    and 2000 cars (about 1.2 KB per car section); times full runs, the skin
 #    added to the last car, and prints the time per car, also net of the
 #    1-car run, so growth beyond linear shows;
+#  - skinlist (alone with --skinlist-only): 2000 cars with nine skins each,
+#    every skin file in Game.cod (200 000 entries, after Language.cod's
+#    50 000), and a few skin folders on disk that no car lists; the goal is
+#    the whole listing in under a second;
 #  - fffpack (alone with --fffpack-only): list and extract of an archive of
 #    200 000 entries of 16 bytes (as the installer's Game.cod), against cp -r
 #    of the extracted tree (the cost of making that many files), and extract
@@ -39,6 +43,7 @@ callgrind=0
 runs=""
 use_im=1
 only_fffpack=0
+only_skinlist=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --large) large=1 ;;
@@ -46,7 +51,8 @@ while [ $# -gt 0 ]; do
     --runs) shift; runs="${1:?--runs needs a number}" ;;
     --no-imagemagick) use_im=0 ;;
     --fffpack-only) only_fffpack=1 ;;
-    *) echo "usage: tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick] [--fffpack-only]" >&2; exit 2 ;;
+    --skinlist-only) only_skinlist=1 ;;
+    *) echo "usage: tools/bench.sh [--large] [--callgrind] [--runs N] [--no-imagemagick] [--fffpack-only] [--skinlist-only]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -60,13 +66,14 @@ cmake --preset native -DSKINKIT_BENCH=ON >/dev/null
 # The helpers are built for this run only: the test command's builds stay as
 # they were.
 trap 'cmake --preset native -DSKINKIT_BENCH=OFF >/dev/null 2>&1 || true' EXIT
-cmake --build --preset native --target texsplit skininstall fffpack refsplit benchgen
+cmake --build --preset native --target texsplit skininstall skinlist fffpack refsplit benchgen
 bin="$root/build/native"
 texsplit="$bin/texsplit/texsplit"
 skininstall="$bin/skininstall/skininstall"
 fffpack="$bin/tools/fffpack"
 refsplit="$bin/bench/refsplit"
 benchgen="$bin/bench/benchgen"
+skinlist="$bin/skinlist/skinlist"
 
 scratch="$root/build/bench"
 rm -rf "$scratch"
@@ -141,7 +148,7 @@ instructions() {
   rm -f "$out"
 }
 
-if [ "$only_fffpack" -eq 0 ]; then
+if [ "$only_fffpack" -eq 0 ] && [ "$only_skinlist" -eq 0 ]; then
 
 # --- texsplit ------------------------------------------------------------------------
 
@@ -349,6 +356,41 @@ if [ "$callgrind" -eq 1 ]; then
     "$(ratio "$(((ir[2000] - ir[1]) / 1999))" "$(((ir[250] - ir[1]) / 249))")"
 fi
 
+fi
+
+# --- skinlist ---------------------------------------------------------------------
+
+if [ "$only_fffpack" -eq 0 ]; then
+echo
+echo "=== skinlist: 2000 cars x 9 skins, Language.cod 50000 + Game.cod 200000 entries; seconds (medians)"
+lgame="$scratch/listgame"
+mkdir -p "$lgame/Cfg" "$lgame/Car/Bench_Car_0007/Single/txt/stray" "$lgame/Car/Bench_Car_1999/Multi/txt/old"
+"$benchgen" skinvehicles "$lgame/Cfg/Vehicle.cfg" 2000
+"$benchgen" archive "$lgame/Language.cod" 50000 Language
+"$benchgen" skinarchive "$lgame/Game.cod" 2000 200000
+export SKINKIT_REGISTRY="$scratch/list-registry.reg"
+printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Tarnwick\\Gravelmax]\r\n"Installpath"="%s"\r\n' \
+  "$lgame" >"$SKINKIT_REGISTRY"
+ok=$("$skinlist" | grep -c $'\t\\[OK\\]$' || true)
+if [ "$ok" -ne 18000 ]; then
+  echo "bench: skinlist found $ok of the 18000 skins whole" >&2
+  exit 1
+fi
+n="${runs:-9}"
+lwall=() lcpu=()
+for ((r = 0; r < n; r++)); do
+  timed "$skinlist"
+  lwall+=("$run_wall")
+  lcpu+=("$run_cpu")
+done
+printf '%-8s %-8s %s\n' "wall" "cpu" "wall range"
+printf '%-8s %-8s %s\n' "$(secs "$(median "${lwall[@]}")")" "$(secs "$(median "${lcpu[@]}")")" \
+  "$(secs "$(minimum "${lwall[@]}")")-$(secs "$(maximum "${lwall[@]}")")"
+echo "    goal: under 1 s"
+fi
+if [ "$only_skinlist" -eq 1 ]; then
+  rm -rf "$scratch"
+  exit 0
 fi
 
 # --- fffpack ----------------------------------------------------------------------

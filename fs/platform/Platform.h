@@ -152,3 +152,17 @@ struct ConsoleFacts {
     bool hostTerminal = false;
 };
 ConsoleFacts ReadConsoleFacts();
+
+// The entries of one folder, as the host lists them (its own spelling of
+// each name, in no particular order; "." and ".." left out). folder: the
+// entry is a folder or leads to one; file: a plain file or a link to one.
+// Anything else (a FIFO, a device, a dangling link) is neither. Listing
+// opens nothing but the folder and never waits. False when no folder
+// stands at the path (the path as every path of the file layer, names
+// matched as the host matches them).
+struct HostFolderEntry {
+    std::string name;
+    bool folder = false;
+    bool file = false;
+};
+bool ListHostFolder(const char* path, std::vector<HostFolderEntry>& entries);
