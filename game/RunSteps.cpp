@@ -10,6 +10,7 @@
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "Platform.h"
 #include "VehicleCfg.h"
 
 namespace {
@@ -55,13 +56,19 @@ void StartRun(const char* title) {
 // paths "C:\Cfg\..." built from it lie at the root of C: as meant.
 bool FindGame() {
     InstallPath[0] = '\0';
+    std::vector<std::string> several;
+    if (!ChooseGameRegistry(REGISTRY_KEY, "Installpath", several)) {
+        std::printf("\n***\tERROR: Gravelmax is installed in more than one Wine prefix; set WINEPREFIX to one of them:\n");
+        for (const std::string& place : several) std::printf("\t'%s'\n", place.c_str());
+        return false;
+    }
     if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath)) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
     std::size_t length = std::strlen(InstallPath);
     if (length != 0 && InstallPath[length - 1] == '\\') InstallPath[length - 1] = '\0';
-    if (InstallPath[0] == '\0') {
+    if (InstallPath[0] == '\0' || !HostGameFolder(InstallPath, STATE_PATH_SIZE)) {
         std::printf("\n***\tERROR: Gravelmax's folder in the registry can't be used!\n");
         return false;
     }

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Opens a host stream for the path in the given stdio mode ("rb" or "wb").
 // Returns null when the file cannot be opened. Where the host is not Windows,
@@ -58,3 +60,17 @@ void UnlockHostFolder(HostFolderLock* lock);
 //    or the name does not fit.
 bool SameHostName(const char* a, const char* b);
 bool StoredHostName(const char* path, char* out, std::size_t size);
+
+// The game's registry, where the host has more than one place for it (on
+// Linux: the kit's own file, Wine prefixes; see posix/GameRegistry.cpp).
+//  - ChooseGameRegistry picks the registry that the registry calls of this
+//    process then use, for the key subKey holding the value valueName. On
+//    Windows there is one registry: nothing to choose, true. False when
+//    several places hold the key and none was chosen; several lists them
+//    (the calls then find no key, and write where a run that finds no game
+//    writes).
+//  - HostGameFolder turns the game folder read from that registry into a
+//    path of the file layer, in place within size bytes; false when it names
+//    no folder that can be used. On Windows the folder stays as it is.
+bool ChooseGameRegistry(const char* subKey, const char* valueName, std::vector<std::string>& several);
+bool HostGameFolder(char* folder, std::size_t size);

@@ -1,8 +1,14 @@
 // Stand-ins for the Windows registry calls of the host helpers, over the
-// registry file (RegFile.cpp): RegOpenKeyExA, RegQueryValueExA,
+// registry file (RegFile.cpp) or a Wine prefix's system.reg, whichever
+// RegistryChoice.cpp names: RegOpenKeyExA, RegQueryValueExA,
 // RegCreateKeyExA, RegSetValueExA and RegCloseKey.
-//  - HKEY_LOCAL_MACHINE is the only root. There is one view of the registry,
-//    so KEY_WOW64_32KEY is accepted and changes nothing.
+//  - HKEY_LOCAL_MACHINE is the only root. The kit's file has one view of the
+//    registry, so KEY_WOW64_32KEY changes nothing there; in a Wine prefix it
+//    gives the 32-bit view (wine/WineRegFile.h, View32).
+//  - A Wine prefix's file is written only when no wineserver runs in the
+//    prefix (wine/WineServer.cpp): the server would write its own copy over
+//    it. Else the write fails, and the file stays as it was. A missing key is
+//    listed there with the value that is set into it, not before.
 //  - Every call reads the file afresh; a write rereads it, changes it and
 //    replaces it, so nothing is cached between calls.
 //  - A key opened without KEY_QUERY_VALUE is not read, one without
@@ -15,8 +21,13 @@
 #include <string>
 #include <string_view>
 
+#include <ctime>
+
 #include "RegFile.h"
+#include "RegistryChoice.h"
 #include "WinApi.h"
+#include "wine/WineRegFile.h"
+#include "wine/WineServer.h"
 
 // An open key: its full path ("HKEY_LOCAL_MACHINE\...") and the access asked for.
 struct HKEY__ {
@@ -62,6 +73,38 @@ LONG LoadError(regfile::Loaded loaded) {
     return loaded == regfile::Loaded::Broken ? ERROR_BADDB : ERROR_FILE_NOT_FOUND;
 }
 
+using regchoice::Registry;
+
+// The registry r read into file (arch: the prefix's, for Wine's files).
+regfile::Loaded Load(const Registry& r, regfile::File& file, winereg::Arch& arch) {
+    arch = winereg::Arch::Win32;
+    switch (r.format) {
+        case Registry::Format::RegEdit4: return regfile::Load(r.file, file);
+        case Registry::Format::Wine: return winereg::Load(r.file, file, arch);
+        case Registry::Format::None: break;
+    }
+    return regfile::Loaded::Missing;
+}
+
+// The path of a key ("HKEY_LOCAL_MACHINE\...") as registry r lists it: a
+// Wine file leaves the hive out and has a 32-bit view.
+std::string Listed(const Registry& r, winereg::Arch arch, const std::string& path, REGSAM access) {
+    if (r.format != Registry::Format::Wine) return path;
+    const std::string sub = path.size() > ROOT_NAME.size() ? path.substr(ROOT_NAME.size() + 1) : "";
+    return (access & KEY_WOW64_32KEY) != 0 ? winereg::View32(arch, sub) : sub;
+}
+
+LONG Save(const Registry& r, const regfile::File& file) {
+    switch (r.format) {
+        case Registry::Format::RegEdit4: return regfile::Save(r.file, r.isDefault, file);
+        case Registry::Format::Wine:
+            if (wineserver::MayRun(r.prefix)) return ERROR_ACCESS_DENIED;
+            return winereg::Save(r.file, file) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+        case Registry::Format::None: break;
+    }
+    return ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
@@ -69,11 +112,12 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) 
     std::string path;
     if (LONG status = SubKeyPath(key, subKey, path); status != ERROR_SUCCESS) return status;
     if (subKey != nullptr && subKey[0] != '\0') {
-        bool isDefault;
+        const Registry r = regchoice::Current().read;
         regfile::File file;
-        regfile::Loaded loaded = regfile::Load(regfile::Location(isDefault), file);
+        winereg::Arch arch;
+        regfile::Loaded loaded = Load(r, file, arch);
         if (loaded != regfile::Loaded::Parsed) return LoadError(loaded);
-        if (!regfile::KeyListed(file, path)) return ERROR_FILE_NOT_FOUND;
+        if (!regfile::KeyListed(file, Listed(r, arch, path, access))) return ERROR_FILE_NOT_FOUND;
     }
     *result = new HKEY__{path, access};
     return ERROR_SUCCESS;
@@ -87,11 +131,13 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     if ((access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
 
-    bool isDefault;
+    const Registry r = regchoice::Current().read;
     regfile::File file;
-    regfile::Loaded loaded = regfile::Load(regfile::Location(isDefault), file);
+    winereg::Arch arch;
+    regfile::Loaded loaded = Load(r, file, arch);
     if (loaded != regfile::Loaded::Parsed) return LoadError(loaded);
-    const regfile::Entry* value = regfile::FindValue(file, path, valueName != nullptr ? valueName : "");
+    const regfile::Entry* value =
+        regfile::FindValue(file, Listed(r, arch, path, access), valueName != nullptr ? valueName : "");
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
     if (!value->isString) return ERROR_UNSUPPORTED_TYPE;
 
@@ -114,14 +160,14 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access
     std::string path;
     if (LONG status = SubKeyPath(key, subKey, path); status != ERROR_SUCCESS) return status;
 
-    bool isDefault;
-    std::string where = regfile::Location(isDefault);
+    const Registry r = regchoice::Current().write;
     regfile::File file;
-    if (regfile::Load(where, file) == regfile::Loaded::Broken) return ERROR_BADDB;
-    bool existed = subKey[0] == '\0' || regfile::KeyListed(file, path);
-    if (!existed) {
+    winereg::Arch arch;
+    if (Load(r, file, arch) == regfile::Loaded::Broken) return ERROR_BADDB;
+    bool existed = subKey[0] == '\0' || regfile::KeyListed(file, Listed(r, arch, path, access));
+    if (!existed && r.format != Registry::Format::Wine) {
         regfile::AddKey(file, path);
-        if (LONG status = regfile::Save(where, isDefault, file); status != ERROR_SUCCESS) return status;
+        if (LONG status = Save(r, file); status != ERROR_SUCCESS) return status;
     }
     if (disposition != nullptr) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     *result = new HKEY__{path, access};
@@ -142,12 +188,18 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (text.find('\0') != std::string_view::npos || HasLineBreak(text) || HasLineBreak(name))
         return ERROR_INVALID_PARAMETER;
 
-    bool isDefault;
-    std::string where = regfile::Location(isDefault);
+    const Registry r = regchoice::Current().write;
     regfile::File file;
-    if (regfile::Load(where, file) == regfile::Loaded::Broken) return ERROR_BADDB;
-    regfile::SetString(file, path, name, text);
-    return regfile::Save(where, isDefault, file);
+    winereg::Arch arch;
+    const regfile::Loaded loaded = Load(r, file, arch);
+    if (loaded == regfile::Loaded::Broken) return ERROR_BADDB;
+    if (r.format == Registry::Format::Wine) {
+        if (loaded != regfile::Loaded::Parsed) return ERROR_FILE_NOT_FOUND;  // no prefix there
+        winereg::SetString(file, Listed(r, arch, path, access), name, text, static_cast<std::int64_t>(std::time(nullptr)));
+    } else {
+        regfile::SetString(file, path, name, text);
+    }
+    return Save(r, file);
 }
 
 LONG RegCloseKey(HKEY key) {
