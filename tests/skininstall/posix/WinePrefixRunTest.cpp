@@ -1,5 +1,5 @@
 // The native installer with the game in a real Wine prefix, made by Wine in
-// this test run (once for the suite): found through WINEPREFIX, its folder
+// this test run (one for each case: CTest runs the cases side by side): found through WINEPREFIX, its folder
 // shown as the host path, the marker written into system.reg with every other
 // byte kept (and read back by Wine), and system.reg left alone while the
 // prefix's wineserver runs.
@@ -22,17 +22,17 @@ const std::string kSkinCfg = "[SKINAPPEND]\r\nName=Car1\r\nSkinName=Red\r\nSkinD
 
 class WinePrefixRun : public testing::Test {
 protected:
-    static fs::path prefix;
+    fs::path prefix;
 
-    static int Wine(const std::string& command) {
+    int Wine(const std::string& command) {
         const std::string line = "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
                                  command + " >/dev/null 2>&1";
         return std::system(line.c_str());
     }
 
-    static void SetUpTestSuite() {
+    void MakePrefix() {
         if (std::system("command -v wine >/dev/null 2>&1") != 0) return;
-        prefix = fs::absolute("wine-prefix-win64");
+        prefix = fs::absolute(std::string("wine-prefix-win64-") + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(prefix);
         Wine("wine reg add 'HKLM\\Software\\Tarnwick\\Gravelmax' /v Installpath /d 'C:\\Games\\Gravelmax' /reg:32");
         Wine("wineserver -w");
@@ -40,6 +40,7 @@ protected:
     }
 
     void SetUp() override {
+        MakePrefix();
         if (prefix.empty()) GTEST_SKIP() << "wine is not installed: the prefix tests need it";
         WriteBytes(skin.path() / "Skin.cfg", kSkinCfg);
     }
@@ -53,7 +54,6 @@ protected:
     ScratchDir home;
 };
 
-fs::path WinePrefixRun::prefix;
 
 TEST_F(WinePrefixRun, FindsTheGameAndWritesTheMarkerIntoSystemReg) {
     const std::string before = ReadBytes(prefix / "system.reg");
