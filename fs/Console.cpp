@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,4 +21,11 @@ void PrintBanner(const char* title) {
     std::printf("---%*s%.*s%*s---\n", left, "", length, title, right, "");
     std::printf("---          Gravelmax Skin Kit developers            ---\n");
     std::printf("---------------------------------------------------------\n\n");
+}
+
+void PrintVerdict(bool ok) { std::printf(ok ? "[OK]\n" : "[ERROR]\n"); }
+
+void EndRun() {
+    std::fflush(stdout);
+    std::exit(-1);
 }

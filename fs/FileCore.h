@@ -1,4 +1,8 @@
-// File core: the one way both programs open, read and write files.
+// File core: the one way the kit's programs (texsplit, skininstall,
+// skinremove, fffpack) open, read and write files. Its parts, one file each:
+// FileHandles.cpp (disk files, archive entries, CloseFile), FileOpen.cpp (the
+// disk-then-archive open, ReplaceFile), NameHash.cpp, ArchiveTable.cpp (the
+// registered archives and the lookup in them) and FatalError.cpp.
 //
 // Rules:
 //  - A name may use "/" or "\" between folders. Opening works on its own copy
@@ -205,3 +209,15 @@ extern ArchiveTable Archives;
 
 void ResetArchives();
 void CloseArchives();
+
+// The first entry named path ("/" between folders, length bytes) in the
+// registered archives, in registration order, then table order; its archive's
+// stream (handed back in stream) moved to the entry's start. None when no
+// archive holds it.
+const ArchiveEntry* FindArchiveEntry(const char* path, std::size_t length, std::FILE*& stream);
+
+// Moves an archive stream to an absolute position. One that the host's
+// stream positions cannot express (past 2 GiB where they are 32 bits) lies
+// past the end of any archive this kit reads: the stream goes to its end, so
+// reads there find nothing instead of another entry's bytes.
+void SeekArchive(std::FILE* stream, std::int64_t position);

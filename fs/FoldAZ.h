@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 constexpr unsigned char FoldAZ(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 0x20) : c;
@@ -23,4 +24,10 @@ inline bool EqualFoldAZ(const char* a, const char* b) {
         if (FoldAZ(static_cast<unsigned char>(*a)) != FoldAZ(static_cast<unsigned char>(*b))) return false;
         if (*a == '\0') return true;
     }
+}
+
+// The text with A to Z folded (a key for sets of names).
+inline std::string FoldedAZ(std::string text) {
+    for (char& c : text) c = static_cast<char>(FoldAZ(static_cast<unsigned char>(c)));
+    return text;
 }

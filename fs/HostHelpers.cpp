@@ -1,6 +1,5 @@
-// Host helpers over the Windows calls; the platform layer provides those calls
-// (the real ones on Windows, a stand-in elsewhere). See HostHelpers.h for the
-// rules each helper keeps.
+// Host helpers over the platform layer, the same on every host. See
+// HostHelpers.h for the rules each helper keeps.
 #include "HostHelpers.h"
 
 #include <chrono>
@@ -10,47 +9,9 @@
 #include "FileCore.h"
 #include "Platform.h"
 
-bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, char* buffer) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-        return false;
-
-    // The value is read into a buffer of our own first: the registry does not
-    // promise a terminating zero, and leaves its buffer undefined when the
-    // value does not fit. Only a value that fits with its zero reaches the
-    // caller; anything else leaves the caller's buffer as it was.
-    // A value of another type (a number, raw bytes) is no text: it leaves
-    // the caller's buffer as a missing value does.
-    BYTE data[REGISTRY_READ_SIZE];
-    DWORD size = sizeof data;
-    DWORD type = 0;
-    LONG status = RegQueryValueExA(key, valueName, nullptr, &type, data, &size);
-    RegCloseKey(key);
-
-    if (status == ERROR_SUCCESS && type == REG_SZ && size <= sizeof data) {
-        bool terminated = size > 0 && data[size - 1] == 0;
-        if (terminated || size < sizeof data) {
-            std::memcpy(buffer, data, size);
-            if (!terminated) buffer[size] = '\0';
-        }
-    }
-    return true;
-}
-
-void WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
-    // The stored size counts the terminating zero.
-    DWORD size = static_cast<DWORD>(std::strlen(text) + 1);
-    RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size);
-    RegCloseKey(key);
-}
-
 void MakeDirectory(const char* path) {
     if (path == nullptr) return;
-    CreateDirectoryA(path, nullptr);  // an existing folder or any failure passes in silence
+    MakeHostFolder(path);  // an existing folder or any failure passes in silence
 }
 
 namespace {
@@ -74,30 +35,28 @@ void RemoveFile(const char* name) {
         else DebugLog("---\tDELETE_FILE: NAME TOO LONG: %s\n", name);
         return;
     }
-    if (!DeleteFileA(path)) {
-        DebugLog("---\tDELETE_FILE: %s error code: %d\n", name, static_cast<int>(GetLastError()));
+    const FileRemoval removal = RemoveHostFile(path);
+    if (removal != FileRemoval::Removed) {
+        DebugLog("---\tDELETE_FILE: %s error code: %d\n", name, static_cast<int>(removal));
     }
 }
 
 bool RemoveFileIfThere(const char* name) {
     char path[FS_NAME_SIZE] = {};
     if (!HostName(name, path)) return false;
-    if (DeleteFileA(path)) return true;
     // Nothing at the name, or not even its folder: nothing left to delete.
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return RemoveHostFile(path) != FileRemoval::Refused;
 }
 
 bool IsLink(const char* path) {
     char host[FS_NAME_SIZE] = {};
     if (!HostName(path, host)) return false;
-    const DWORD attributes = GetFileAttributesA(host);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return IsHostLink(host);
 }
 
 void RemoveEmptyFolder(const char* path) {
     char host[FS_NAME_SIZE] = {};
-    if (HostName(path, host)) RemoveDirectoryA(host);  // one holding anything stays, in silence
+    if (HostName(path, host)) RemoveEmptyHostFolder(host);  // one holding anything stays, in silence
 }
 
 FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld) {

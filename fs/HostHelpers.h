@@ -1,20 +1,8 @@
-// Host helpers: the four operations on the host that the file core lacks,
-// used by the installer. Each is one plain call that keeps no state, prints
-// nothing and never ends the process.
+// Host helpers: the operations on the host that the file core lacks, used by
+// the programs that change a game, written once over the platform layer
+// (Platform.h). Each is one plain call that keeps no state, prints nothing
+// and never ends the process.
 //
-//  - ReadRegistryString: true when the key opens (the value may still be
-//    missing), false when it does not. The value's text lands in the caller's
-//    buffer of at least REGISTRY_READ_SIZE bytes and always ends in a zero
-//    within them. A missing value, one that is not a string (REG_SZ), or
-//    one that does not fit (more than 255 characters), leaves the buffer as
-//    it was, so a caller that hands over a zero-filled buffer gets an empty
-//    text in each case.
-//  - WriteRegistryString: opens the key, creating it and any missing keys
-//    above it, and stores the text as a string value (its size counts the
-//    terminating zero). A key that cannot be opened or created means nothing
-//    is written; nothing is reported either way.
-//  - Both registry helpers look at the 32-bit view of the registry, where a
-//    32-bit installer leaves the game's key, whatever the width of this build.
 //  - MakeDirectory: creates one folder whose parent exists; an existing
 //    folder, a missing parent or any other failure passes in silence. The path
 //    is handed to the host unchanged.
@@ -42,20 +30,18 @@
 
 #include <cstddef>
 
-#include "WinApi.h"
+#include "Platform.h"
 
-// The most a registry read places in the caller's buffer, zero included.
+// The most a read of the game's registry places in the caller's buffer, zero
+// included: a longer text reads as TooLong.
 constexpr std::size_t REGISTRY_READ_SIZE = 256;
 
-bool ReadRegistryString(HKEY root, const char* subKey, const char* valueName, char* buffer);
-void WriteRegistryString(HKEY root, const char* subKey, const char* valueName, const char* text);
 void MakeDirectory(const char* path);
 void RemoveFile(const char* name);
 bool RemoveFileIfThere(const char* name);
 bool IsLink(const char* path);
 void RemoveEmptyFolder(const char* path);
 
-struct HostFolderLock;
 using FolderLock = HostFolderLock;
 FolderLock* LockFolder(const char* folder, unsigned waitMs, bool& stillHeld);
 void UnlockFolder(FolderLock* lock);

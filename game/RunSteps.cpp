@@ -38,37 +38,34 @@ void BlanksToUnderscores(char* text) {
         if (*text == ' ') *text = '_';
 }
 
-void EndRunEarly() {
-    std::fflush(stdout);
-    std::exit(-1);
-}
-
 void StartRun(const char* title) {
     PrintBanner(title);
     ResetArchives();
 }
 
 // A value that is missing, empty, not a string or longer than 255
-// characters leaves InstallPath empty (ReadRegistryString leaves the buffer
-// as it was), and every path built from an empty folder would begin with "\"
-// at the root of the drive: such a value is refused. So is "\" alone, which
-// the cut leaves empty in the same way. "C:\" is cut to "C:", and the
-// paths "C:\Cfg\..." built from it lie at the root of C: as meant.
+// characters leaves InstallPath empty, and every path built from an empty
+// folder would begin with "\" at the root of the drive: such a value is
+// refused. So is "\" alone, which the cut leaves empty in the same way.
+// "C:\" is cut to "C:", and the paths "C:\Cfg\..." built from it lie at the
+// root of C: as meant.
+// The folder is then taken as the host names it (a Wine prefix's drive, say);
+// a game found in several places is found in none, the places listed.
 bool FindGame() {
     InstallPath[0] = '\0';
-    std::vector<std::string> several;
-    if (!ChooseGameRegistry(REGISTRY_KEY, "Installpath", several)) {
+    const RegistryRead read = ReadRegistryText(REGISTRY_KEY, "Installpath", InstallPath, REGISTRY_READ_SIZE);
+    if (read == RegistryRead::InSeveralPlaces) {
         std::printf("\n***\tERROR: Gravelmax is installed in more than one Wine prefix; set WINEPREFIX to one of them:\n");
-        for (const std::string& place : several) std::printf("\t'%s'\n", place.c_str());
+        for (std::size_t i = 0; RegistryPlace(i) != nullptr; ++i) std::printf("\t'%s'\n", RegistryPlace(i));
         return false;
     }
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Installpath", InstallPath)) {
+    if (read == RegistryRead::KeyMissing) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
     std::size_t length = std::strlen(InstallPath);
     if (length != 0 && InstallPath[length - 1] == '\\') InstallPath[length - 1] = '\0';
-    if (InstallPath[0] == '\0' || !HostGameFolder(InstallPath, STATE_PATH_SIZE)) {
+    if (InstallPath[0] == '\0' || !HostFolderFromRegistry(InstallPath, STATE_PATH_SIZE)) {
         std::printf("\n***\tERROR: Gravelmax's folder in the registry can't be used!\n");
         return false;
     }
@@ -118,7 +115,7 @@ void FormatSkinFolders() {
 }
 
 void WriteRunMarker() {
-    WriteRegistryString(HKEY_LOCAL_MACHINE, REGISTRY_KEY, "Brisqueval", "IGEN :)");
+    WriteRegistryText(REGISTRY_KEY, "Brisqueval", "IGEN :)");
 }
 
 void CloseRun(bool locked, bool writeMarker) {

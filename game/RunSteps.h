@@ -62,10 +62,6 @@ void WriteRunMarker();
 // writing it.
 void CloseRun(bool locked, bool writeMarker);
 
-// Ends the run early (the skin description): standard output flushed,
-// exit code -1.
-[[noreturn]] void EndRunEarly();
-
 void BlanksToUnderscores(char* text);
 
 // printf-style formatting of a path into a buffer of size bytes.

@@ -5,9 +5,11 @@
 #include <new>
 
 #include "CfgReader.h"
-#include "RunSteps.h"
+#include "Console.h"
 #include "FileCore.h"
 #include "InstallerState.h"
+#include "RunSteps.h"
+#include "WindowsNames.h"
 
 namespace {
 
@@ -18,39 +20,23 @@ const char* const SKIN_FILE = "Skin.cfg";
 // vehicle configuration.
 const char LIST_BREAKERS[] = ",[]=";
 
-// The Windows device names: a folder of that name (with any extension)
-// cannot be made, and a path through it names the device.
-bool IsDeviceName(const char* name) {
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; };
-    std::size_t stem = std::strcspn(name, ".");
-    char head[5] = {};
-    if (stem < 3 || stem > 4) return false;
-    for (std::size_t i = 0; i < stem; ++i) head[i] = upper(name[i]);
-    if (stem == 3)
-        return std::strcmp(head, "CON") == 0 || std::strcmp(head, "PRN") == 0 || std::strcmp(head, "AUX") == 0 ||
-               std::strcmp(head, "NUL") == 0;
-    return (std::strncmp(head, "COM", 3) == 0 || std::strncmp(head, "LPT", 3) == 0) && head[3] >= '1' &&
-           head[3] <= '9';
-}
-
 // Whether value can be one folder's name below the game folder on every
-// host: no separator, no "." or ".." (nor a trailing "." that Windows drops,
-// turning "blue." into "blue"), no byte the host refuses, no device.
+// host. The folder bears the name with its blanks as underscores, so the
+// name is judged that way ("CON " is the folder CON_): never empty, no
+// separator, no "." or ".." (they end in "."), nothing the Windows name rule
+// refuses.
 bool IsValidFolderName(const char* value) {
-    std::size_t length = std::strlen(value);
-    if (length == 0 || value[length - 1] == '.') return false;
-    for (const char* p = value; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
-    }
-    return !IsDeviceName(value);
+    char folder[STATE_NAME_SIZE] = {};
+    std::strncpy(folder, value, sizeof folder - 1);
+    BlanksToUnderscores(folder);
+    return folder[0] != '\0' && FindWindowsNameFault(folder) == WindowsNameFault::None;
 }
 
 // A key failed its checks (its line printed): the reader goes, the run ends.
 [[noreturn]] void EndWithReader(CfgReader* reader) {
     delete reader;
     CurrentCfgReader = nullptr;
-    EndRunEarly();
+    EndRun();
 }
 
 }  // namespace
@@ -69,7 +55,7 @@ void ReadSkinDescription() {
     FileHandle* probe = TryOpenFile(SKIN_FILE, FS_READ);
     if (probe == nullptr) {
         std::printf("\n\n***\tERROR: '%s' file not found!\n", SKIN_FILE);
-        EndRunEarly();
+        EndRun();
     }
     CloseFile(probe);
 
@@ -100,8 +86,6 @@ void ReadSkinDescription() {
                 EndWithReader(reader);
             }
         }
-        // The folder bears the name with its blanks as underscores, so a
-        // blank is judged as "_": never refused ("CON " is the folder CON_).
         if (w.folder) {
             if (!IsValidFolderName(w.into)) {
                 std::printf("\n\n***\tERROR: '%s' key in %s skin file is not a valid folder name!\n", w.key,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "Console.h"
 #include "FileCore.h"
 #include "InstallerState.h"
 
@@ -24,7 +25,7 @@ bool InstallSkinFile(const char* name, const char* targetDir, bool single) {
 
     FileHandle* source = TryOpenFile(name, FS_READ);
     if (source == nullptr) {
-        std::printf("[ERROR]\n");
+        PrintVerdict(false);
         return false;
     }
     // A file of 2 GiB or more (size -1) cannot be copied whole: a failed copy.
@@ -40,6 +41,6 @@ bool InstallSkinFile(const char* name, const char* targetDir, bool single) {
     bool written = out != nullptr && out->Write(buffer, count) == 1 && out->Flush();
     CloseFile(out);
     delete[] buffer;
-    std::printf(written ? "[OK]\n" : "[ERROR]\n");
+    PrintVerdict(written);
     return written;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "Console.h"
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
@@ -59,7 +60,7 @@ bool RemoveSkinFiles() {
         PrintSkinFileRow(row.name, row.single);
         const bool linked = row.single ? singleLinked : multiLinked;
         const bool gone = !linked && RemoveSkinFile(row.single ? SingleSkinDir : MultiSkinDir, row.name);
-        std::printf(gone ? "[OK]\n" : "[ERROR]\n");
+        PrintVerdict(gone);
         all = all && gone;
     }
     if (!singleLinked) RemoveEmptyFolder(SingleSkinDir);

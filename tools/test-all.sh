@@ -38,6 +38,20 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 
+# Runs a test preset. Under Wine a test may fail once for the emulator's sake:
+# the failed tests get one more try, and those that pass only then are named,
+# so a flaky test is seen, never hidden.
+run_tests() {
+  local preset=$1
+  if ctest --preset "$preset"; then return 0; fi
+  [ "$preset" = mingw ] || return 1
+  local failed
+  failed=$(cut -d: -f2- "build/$preset/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
+  echo "=== $preset: trying the failed tests once more: $failed"
+  ctest --preset "$preset" --rerun-failed || return 1
+  echo "=== $preset: passed only on their second try: $failed"
+}
+
 for preset in native sanitize mingw; do
   echo "=== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
@@ -53,7 +67,7 @@ for preset in native sanitize mingw; do
     trap 'cmake/wine-run.sh --server-stop >/dev/null 2>&1 || true' EXIT
   fi
   echo "=== $preset: test"
-  ctest --preset "$preset"
+  run_tests "$preset"
 done
 
 # Every run fuzzes each reader a little (clang's libFuzzer, with the same

@@ -1,6 +1,8 @@
 // The platform layer: everything that differs between Windows and other hosts.
-// The files of fs/platform/<host>/ provide these; the file core, the
-// archives and the host helpers call nothing else of the host.
+// The files of fs/platform/<host>/ provide these, one job per file and the
+// same file names on each host (HostFiles, DurableWrites, MemoryHint,
+// HostNames, Folders, FolderLock, Registry); the file core, the archives,
+// the host helpers and the game's run steps call nothing else of the host.
 //
 // Paths given here use "\" between folders, as the file layer builds them.
 // On Windows they go to the host unchanged. Elsewhere the layer behaves like a
@@ -12,8 +14,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 // Opens a host stream for the path in the given stdio mode ("rb" or "wb").
 // Returns null when the file cannot be opened. Where the host is not Windows,
@@ -48,6 +48,69 @@ struct HostFolderLock;
 HostFolderLock* TryLockHostFolder(const char* folder, bool& heldElsewhere);
 void UnlockHostFolder(HostFolderLock* lock);
 
+// Folders and files by path, none of which opens what it names (so none waits
+// on a FIFO or a device) and none of which goes through a link at the last
+// name: a link there is taken as the entry itself.
+//  - MakeHostFolder makes one folder whose parent exists. A name that exists
+//    already, as whatever kind of entry, stays as it is: AlreadyThere.
+//  - RemoveHostFile removes one entry that is no folder; a link is removed
+//    itself, never what it points at. A folder (or a link to one) and a
+//    read-only file are Refused, as is anything the host will not let go.
+//    NotThere: no entry of the name; FolderNotThere: not even its folder.
+//  - RemoveEmptyHostFolder removes one folder when it is empty; true when it
+//    did. A folder holding anything, a file, a link and a missing name stay.
+//  - IsHostLink: true when the last name of the path is a symbolic link (on
+//    Windows any reparse point: a folder link, a junction); false for a plain
+//    file or folder and when nothing is there.
+enum class FolderMade { Made, AlreadyThere, NoParent, Refused };
+enum class FileRemoval { Removed, NotThere, FolderNotThere, Refused };
+FolderMade MakeHostFolder(const char* path);
+FileRemoval RemoveHostFile(const char* path);
+bool RemoveEmptyHostFolder(const char* path);
+bool IsHostLink(const char* path);
+
+// The game's registry: text values of one key of the local machine, in the
+// 32-bit view, where a 32-bit installer leaves them (whatever the width of
+// this build). Keys and value names are matched without regard to case.
+// Windows keeps them in its registry. Elsewhere the registry is the one of
+// several places that holds the key (posix/registry/RegistryChoice.cpp says
+// which, in order): a REGEDIT4 file of the kit (posix/registry/RegFile.cpp)
+// or the registry of a Wine prefix the game was installed into.
+//
+// ReadRegistryText reads value valueName of key into out (size bytes, its
+// terminating zero included) and tells what it found; out is written only
+// when the result is Text:
+//  - Text: the value is a text and fits in out.
+//  - KeyMissing: the key is not there, or cannot be opened or read (a
+//    registry file that cannot be parsed counts as none).
+//  - ValueMissing: the key is there, the value is not.
+//  - NotText: the value is there but holds no text (a number, raw bytes).
+//  - TooLong: a text that does not fit in out with its zero.
+//  - InSeveralPlaces: more than one of the host's registries holds the key
+//    (Wine prefixes) and none was read; RegistryPlace(i) names each.
+// WriteRegistryText stores text as the text value valueName of key, making
+// the key and any missing keys above it, in the registry the last read of
+// that key found it in (on Windows the one registry there is; elsewhere,
+// when it was found in none or in several, the kit's own file). True when it
+// was stored; a registry that cannot be written is left as it was, as is a
+// Wine prefix's while a program of that prefix may run.
+//
+// RegistryPlace gives, after a read that found its key InSeveralPlaces, the
+// index-th of those places (a host folder) and null past the last; on
+// Windows always null.
+//
+// HostFolderFromRegistry turns a folder read from the registry into a path of
+// the file layer, in place within size bytes; false when it names no folder
+// that can be used. On Windows the folder stays as it is. Elsewhere a folder
+// read from a Wine prefix is a Windows path that the prefix's drives map to
+// a host folder; from then on the file layer names the files below it as
+// Wine stores them (posix/HostFiles.h).
+enum class RegistryRead { Text, KeyMissing, ValueMissing, NotText, TooLong, InSeveralPlaces };
+RegistryRead ReadRegistryText(const char* key, const char* valueName, char* out, std::size_t size);
+bool WriteRegistryText(const char* key, const char* valueName, const char* text);
+const char* RegistryPlace(std::size_t index);
+bool HostFolderFromRegistry(char* folder, std::size_t size);
+
 // Names as the host's file system matches them, for the checks that must
 // agree with it (is this skin folder already another skin's?).
 //  - SameHostName: true when the host takes the two names (one component
@@ -61,16 +124,3 @@ void UnlockHostFolder(HostFolderLock* lock);
 bool SameHostName(const char* a, const char* b);
 bool StoredHostName(const char* path, char* out, std::size_t size);
 
-// The game's registry, where the host has more than one place for it (on
-// Linux: the kit's own file, Wine prefixes; see posix/GameRegistry.cpp).
-//  - ChooseGameRegistry picks the registry that the registry calls of this
-//    process then use, for the key subKey holding the value valueName. On
-//    Windows there is one registry: nothing to choose, true. False when
-//    several places hold the key and none was chosen; several lists them
-//    (the calls then find no key, and write where a run that finds no game
-//    writes).
-//  - HostGameFolder turns the game folder read from that registry into a
-//    path of the file layer, in place within size bytes; false when it names
-//    no folder that can be used. On Windows the folder stays as it is.
-bool ChooseGameRegistry(const char* subKey, const char* valueName, std::vector<std::string>& several);
-bool HostGameFolder(char* folder, std::size_t size);

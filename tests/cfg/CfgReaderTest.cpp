@@ -28,13 +28,18 @@ protected:
 
     void File(const char* name, const std::string& text) { WriteBytes(dir / name, text); }
 
+    // The value a lookup found. When ValueLength disagrees with the value's
+    // text, the answer says so after the value, so the caller's comparison
+    // fails; nothing is asserted here.
     std::string Look(const char* file, const char* section, const char* key) {
         std::strcpy(reader->FileName, file);
         std::strcpy(reader->Section, section);
         std::strcpy(reader->Key, key);
         reader->Lookup();
-        EXPECT_EQ(reader->ValueLength, std::strlen(reader->Value));
-        return reader->Value;
+        std::string value = reader->Value;
+        if (reader->ValueLength != value.size())
+            value += "<ValueLength " + std::to_string(reader->ValueLength) + ">";
+        return value;
     }
 };
 
@@ -146,18 +151,19 @@ TEST_F(CfgReaderTest, WholeValueHasEveryByte) {
     const std::string longValue = std::string(20000, 'v') + "end";
     const std::string zero("a\0b", 3);
     File("long.cfg", "[S]\r\nk=" + longValue + "\r\nz=" + zero + "\r\nlast=" + longValue);
-    Look("long.cfg", "S", "k");
+    const std::string cut(CFG_VALUE_SIZE - 1, 'v');
+    EXPECT_EQ(Look("long.cfg", "S", "k"), cut);
     EXPECT_EQ(reader->WholeValue(), longValue);
-    Look("long.cfg", "S", "z");
+    EXPECT_EQ(Look("long.cfg", "S", "z"), "a");
     EXPECT_EQ(reader->WholeValue(), zero);
     EXPECT_EQ(reader->ValueLength, 1u);
-    Look("long.cfg", "S", "last");
+    EXPECT_EQ(Look("long.cfg", "S", "last"), cut);
     EXPECT_EQ(reader->WholeValue(), longValue);
-    Look("long.cfg", "S", "");
+    EXPECT_EQ(Look("long.cfg", "S", ""), cut);
     EXPECT_EQ(reader->WholeValue(), longValue);
-    Look("long.cfg", "S", "missing");
+    EXPECT_EQ(Look("long.cfg", "S", "missing"), "");
     EXPECT_EQ(reader->WholeValue(), "");
-    Look("long.cfg", "T", "k");
+    EXPECT_EQ(Look("long.cfg", "T", "k"), "");
     EXPECT_EQ(reader->WholeValue(), "");
 }
 

@@ -352,3 +352,29 @@ TEST_F(DiskFileTest, EveryLetterFoldsOnDisk) {
 }
 
 }  // namespace
+
+// --- An archive name is found only whole ------------------------------------------
+
+// "t9.tex" and "t9.tex\x87\xe8_!" share one NameHash (the four bytes bring the
+// hash back to where "t9.tex" left it), so only the comparison of the names
+// tells them apart: neither may find the other, in either table order.
+TEST_F(FsTest, AnArchiveNameIsFoundOnlyWhole) {
+    const std::string longer = std::string("t9.tex") + "\x87\xe8_!";
+    ASSERT_EQ(NameHash("t9.tex"), NameHash(longer.c_str()));
+    struct Case {
+        const char* label;
+        std::string stored, wanted;
+        std::string found;
+    } const cases[] = {
+        {"a shorter name than the entry's", longer, "t9.tex", "<none>"},
+        {"a longer name than the entry's", "t9.tex", longer, "<none>"},
+        {"the whole name, other case", longer, "T9.TEX\x87\xe8_!", "data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CloseArchives();
+        ResetArchives();
+        Register("game.cod", ArchiveBuilder().Add(c.stored, "data"));
+        EXPECT_EQ(OpenedText(c.wanted.c_str()), c.found);
+    }
+}

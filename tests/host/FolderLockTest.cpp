@@ -22,10 +22,16 @@ struct ProbeResult {
     long long waitedMs = -1;
 };
 
+// The probe's report. An exit code other than the mode's (7 after "die", else
+// 0) comes back as the outcome "exit code N: <output>", so the caller's check
+// of the outcome fails; nothing is asserted here.
 ProbeResult Probe(const fs::path& folder, unsigned waitMs, const char* mode = "release") {
     testsupport::RunResult r = RunProgram(LOCK_PROBE_EXE, folder, {}, {folder.string(), std::to_string(waitMs), mode});
-    EXPECT_EQ(r.exitCode, std::string(mode) == "die" ? 7 : 0) << r.output;
     ProbeResult p;
+    if (r.exitCode != (std::string(mode) == "die" ? 7 : 0)) {
+        p.outcome = "exit code " + std::to_string(r.exitCode) + ": " + r.output;
+        return p;
+    }
     const std::size_t end = r.output.find('\n');
     p.outcome = r.output.substr(0, end);
     if (end != std::string::npos) std::sscanf(r.output.c_str() + end + 1, "waited %lld ms", &p.waitedMs);

@@ -1,7 +1,7 @@
-// The host helpers through the platform's own calls: the registry helpers in
-// a registry of the test's own (RegistrySandbox), the folder and file helpers
-// in a scratch folder. Each case checks the registry through the 32-bit view,
-// where the helpers must read and write.
+// The host helpers and the platform layer's registry, folder and file calls:
+// the registry calls in a registry of the test's own (RegistrySandbox), the
+// folder and file helpers in a scratch folder. Each case checks the registry
+// through the 32-bit view, where the calls must read and write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,31 +37,6 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// What the registry holds for one value, read through the 32-bit view.
-struct StoredValue {
-    bool keyOpens = false;
-    bool present = false;
-    DWORD type = 0;
-    std::string data;  // every byte stored, the terminating zero included
-};
-
-StoredValue Query(const std::string& key, const char* name) {
-    StoredValue s;
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &h) !=
-        ERROR_SUCCESS)
-        return s;
-    s.keyOpens = true;
-    BYTE buf[2048];
-    DWORD size = sizeof buf;
-    if (RegQueryValueExA(h, name, nullptr, &s.type, buf, &size) == ERROR_SUCCESS) {
-        s.present = true;
-        s.data.assign(reinterpret_cast<const char*>(buf), size);
-    }
-    RegCloseKey(h);
-    return s;
-}
-
 struct Write {
     const char* key;   // below the test's own key ("" for the key itself)
     const char* name;
@@ -69,7 +44,10 @@ struct Write {
 };
 
 void WriteAll(const std::string& own, const std::vector<Write>& writes) {
-    for (const Write& w : writes) WriteRegistryString(HKEY_LOCAL_MACHINE, (own + w.key).c_str(), w.name, w.text.c_str());
+    for (const Write& w : writes) {
+        SCOPED_TRACE(std::string(w.key) + " " + w.name);
+        EXPECT_TRUE(WriteRegistryText((own + w.key).c_str(), w.name, w.text.c_str()));
+    }
 }
 
 // Everything below a folder, as relative paths with "/", folders ending in "/".
@@ -91,25 +69,29 @@ void Populate(const fs::path& dir, const std::vector<std::string>& entries) {
     }
 }
 
-// Runs one helper call in a fresh folder holding before, checks that it
-// printed nothing, and gives back the folder's listing afterwards. Files of
-// before that the call must keep are checked for their contents too.
+// Runs one helper call in a fresh folder holding before and gives back the
+// folder's listing afterwards. Nothing is asserted here: what the call printed
+// is added to the listing as "<printed: ...>", and a file of before that is
+// still there with other contents as "<changed: name>", so the caller's
+// comparison with the listing it expects fails.
 template <typename Call>
 std::vector<std::string> ListingAfter(const std::vector<std::string>& before, Call call) {
     ScratchDir dir;
     Populate(dir.path(), before);
+    std::string printed;
     {
         WorkingDir in(dir.path());
         testing::internal::CaptureStdout();
         call();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        printed = testing::internal::GetCapturedStdout();
     }
     std::vector<std::string> after = Listing(dir.path());
     for (const std::string& e : before) {
-        if (e.back() != '/' && std::find(after.begin(), after.end(), e) != after.end()) {
-            EXPECT_EQ(testsupport::ReadBytes(dir.path() / e), "data of " + e);
-        }
+        if (e.back() != '/' && std::find(after.begin(), after.end(), e) != after.end() &&
+            testsupport::ReadBytes(dir.path() / e) != "data of " + e)
+            after.push_back("<changed: " + e + ">");
     }
+    if (!printed.empty()) after.push_back("<printed: " + printed + ">");
     return after;
 }
 
@@ -122,8 +104,9 @@ protected:
 
 constexpr std::size_t kBufferSize = 300;  // more than the read capacity, to see overruns
 
-TEST_F(HostHelpers, ReadRegistryString) {
+TEST_F(HostHelpers, ReadRegistryText) {
     const std::string longest(255, 'a');
+    using enum RegistryRead;
     struct Case {
         const char* label;
         std::vector<Write> stored;
@@ -131,28 +114,29 @@ TEST_F(HostHelpers, ReadRegistryString) {
         bool shout;              // key path and value name in upper case
         const char* valueName;
         bool zeroFilled;         // else the buffer starts as "previous" and garbage
-        bool result;
+        RegistryRead result;
         const char* expected;    // nullptr: the buffer is untouched
     } cases[] = {
-        {"value present", {{"", "Installpath", "C:\\Games\\Gravelmax"}}, "", false, "Installpath", false, true,
+        {"value present", {{"", "Installpath", "C:\\Games\\Gravelmax"}}, "", false, "Installpath", false, Text,
          "C:\\Games\\Gravelmax"},
-        {"key without the value", {{"", "Brisqueval", "IGEN :)"}}, "", false, "Installpath", true, true, ""},
-        {"key without the value keeps the buffer", {{"", "Brisqueval", "IGEN :)"}}, "", false, "Installpath",
-         false, true, nullptr},
-        {"missing key", {}, "", false, "Installpath", false, false, nullptr},
-        {"a name that only begins like a key", {{"\\Gravelmax2", "Installpath", "x"}}, "\\Gravelmax", false,
-         "Installpath", false, false, nullptr},
-        {"key that exists through a subkey", {{"\\Sub", "Installpath", "x"}}, "", false, "Installpath", false,
-         true, nullptr},
-        {"names in another case", {{"", "Installpath", "/games/gm"}}, "", true, "INSTALLPATH", false, true,
-         "/games/gm"},
-        {"empty text", {{"", "Installpath", ""}}, "", false, "Installpath", false, true, ""},
-        {"255 characters fit", {{"", "Installpath", longest}}, "", false, "Installpath", false, true,
-         longest.c_str()},
-        {"256 characters do not fit", {{"", "Installpath", longest + "b"}}, "", false, "Installpath", false, true,
+        {"key without the value", {{"", "Brisqueval", "IGEN :)"}}, "", false, "Installpath", true, ValueMissing,
          nullptr},
+        {"key without the value keeps the buffer", {{"", "Brisqueval", "IGEN :)"}}, "", false, "Installpath",
+         false, ValueMissing, nullptr},
+        {"missing key", {}, "", false, "Installpath", false, KeyMissing, nullptr},
+        {"a name that only begins like a key", {{"\\Gravelmax2", "Installpath", "x"}}, "\\Gravelmax", false,
+         "Installpath", false, KeyMissing, nullptr},
+        {"key that exists through a subkey", {{"\\Sub", "Installpath", "x"}}, "", false, "Installpath", false,
+         ValueMissing, nullptr},
+        {"names in another case", {{"", "Installpath", "/games/gm"}}, "", true, "INSTALLPATH", false, Text,
+         "/games/gm"},
+        {"empty text", {{"", "Installpath", ""}}, "", false, "Installpath", false, Text, ""},
+        {"255 characters fit", {{"", "Installpath", longest}}, "", false, "Installpath", false, Text,
+         longest.c_str()},
+        {"256 characters do not fit", {{"", "Installpath", longest + "b"}}, "", false, "Installpath", false,
+         TooLong, nullptr},
         {"1000 characters do not fit", {{"", "Installpath", std::string(1000, 'c')}}, "", false, "Installpath",
-         true, true, nullptr},
+         true, TooLong, nullptr},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -169,7 +153,7 @@ TEST_F(HostHelpers, ReadRegistryString) {
         std::string path = key + c.readKey;
         if (c.shout) path = Upper(path);
         testing::internal::CaptureStdout();
-        bool result = ReadRegistryString(HKEY_LOCAL_MACHINE, path.c_str(), c.valueName, buffer);
+        const RegistryRead result = ReadRegistryText(path.c_str(), c.valueName, buffer, REGISTRY_READ_SIZE);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(result, c.result);
         if (c.expected == nullptr) {
@@ -184,23 +168,15 @@ TEST_F(HostHelpers, ReadRegistryString) {
     }
 }
 
-TEST_F(HostHelpers, ReadRegistryStringSeesTheThirtyTwoBitView) {
+TEST_F(HostHelpers, ReadRegistryTextSeesTheThirtyTwoBitView) {
     // Where a 32-bit installer leaves the game's key.
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, own.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    const char text[] = "/games/gravelmax";
-    ASSERT_EQ(RegSetValueExA(h, "Installpath", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
-              ERROR_SUCCESS);
-    RegCloseKey(h);
-
+    registry.Seed(own, "Installpath", "/games/gravelmax");
     char buffer[REGISTRY_READ_SIZE] = {};
-    EXPECT_TRUE(ReadRegistryString(HKEY_LOCAL_MACHINE, own.c_str(), "Installpath", buffer));
-    EXPECT_STREQ(buffer, text);
+    EXPECT_EQ(ReadRegistryText(own.c_str(), "Installpath", buffer, sizeof buffer), RegistryRead::Text);
+    EXPECT_STREQ(buffer, "/games/gravelmax");
 }
 
-TEST_F(HostHelpers, WriteRegistryString) {
+TEST_F(HostHelpers, WriteRegistryText) {
     const std::string tricky = "C:\\Program Files\\\"GM\"\\";
     const std::string longText(1000, 'z');
     struct Expect {
@@ -238,14 +214,14 @@ TEST_F(HostHelpers, WriteRegistryString) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         for (const Expect& e : c.expects) {
             SCOPED_TRACE(std::string(e.key) + " " + e.name);
-            StoredValue s = Query(key + e.key, e.name);
+            StoredValue s = registry.Stored(key + e.key, e.name);
             EXPECT_TRUE(s.keyOpens);
             if (e.text == nullptr) {
                 EXPECT_FALSE(s.present);
                 continue;
             }
             EXPECT_TRUE(s.present);
-            EXPECT_EQ(s.type, static_cast<DWORD>(REG_SZ));
+            EXPECT_TRUE(s.isText);
             EXPECT_EQ(s.data.size(), std::strlen(e.text) + 1) << "the stored size counts the zero";
             EXPECT_EQ(s.data, std::string(e.text) + '\0');
         }
@@ -383,35 +359,54 @@ TEST_F(HostHelpers, RemoveEmptyFolderAndIsLink) {
     }
 }
 
-// The file calls themselves, as the helpers and the installer meet them.
-TEST_F(HostHelpers, PlatformFileCalls) {
+// The platform layer's folder and removal calls themselves, as the helpers
+// and the installer meet them.
+TEST_F(HostHelpers, PlatformFolderCalls) {
     struct Case {
         const char* label;
         std::vector<std::string> before;
-        bool create;  // CreateDirectoryA, else DeleteFileA
         const char* path;
-        BOOL ok;
-        DWORD error;  // GetLastError after a failure
+        FolderMade made;
     } cases[] = {
-        {"new folder", {}, true, "Single", 1, 0},
-        {"folder exists in another case", {"single/"}, true, "Single", 0, ERROR_ALREADY_EXISTS},
-        {"missing parent", {}, true, "Car\\Single", 0, ERROR_PATH_NOT_FOUND},
-        {"delete in another case", {"Cfg/", "Cfg/X.TMP"}, false, "cfg\\x.tmp", 1, 0},
-        {"delete a missing file", {}, false, "x.tmp", 0, ERROR_FILE_NOT_FOUND},
-        {"delete in a missing folder", {}, false, "Cfg\\x.tmp", 0, ERROR_PATH_NOT_FOUND},
-        {"delete a folder", {"Cfg/"}, false, "Cfg", 0, ERROR_ACCESS_DENIED},
+        {"new folder", {}, "Single", FolderMade::Made},
+        {"folder exists in another case", {"single/"}, "Single", FolderMade::AlreadyThere},
+        {"missing parent", {}, "Car\\Single", FolderMade::NoParent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchDir dir;
         Populate(dir.path(), c.before);
         WorkingDir in(dir.path());
-        BOOL ok = c.create ? CreateDirectoryA(c.path, nullptr) : DeleteFileA(c.path);
-        EXPECT_EQ(ok != 0, c.ok != 0);
-        if (!c.ok) {
-            EXPECT_EQ(GetLastError(), c.error);
-        }
+        EXPECT_EQ(MakeHostFolder(c.path), c.made);
     }
+}
+
+TEST_F(HostHelpers, PlatformRemovalCalls) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> before;
+        const char* path;
+        FileRemoval removal;
+    } cases[] = {
+        {"delete in another case", {"Cfg/", "Cfg/X.TMP"}, "cfg\\x.tmp", FileRemoval::Removed},
+        {"delete a missing file", {}, "x.tmp", FileRemoval::NotThere},
+        {"delete in a missing folder", {}, "Cfg\\x.tmp", FileRemoval::FolderNotThere},
+        {"delete a folder", {"Cfg/"}, "Cfg", FileRemoval::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir dir;
+        Populate(dir.path(), c.before);
+        WorkingDir in(dir.path());
+        EXPECT_EQ(RemoveHostFile(c.path), c.removal);
+    }
+}
+
+TEST_F(HostHelpers, ReadRegistryTextTellsANumberFromAText) {
+    registry.SeedNumber(own, "Installpath", 1);
+    char buffer[REGISTRY_READ_SIZE] = "previous";
+    EXPECT_EQ(ReadRegistryText(own.c_str(), "Installpath", buffer, sizeof buffer), RegistryRead::NotText);
+    EXPECT_STREQ(buffer, "previous");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ namespace installertest {
 
 using namespace testsupport;
 namespace fs = std::filesystem;
+
+// The Expect... helpers below report a failure at their caller's line too
+// (the call's place is their last, defaulted argument).
+using Here = std::source_location;
+#define SKINKIT_TRACE_CALLER(at) ::testing::ScopedTrace callerTrace((at).file_name(), static_cast<int>((at).line()), "called from here")
 
 // ---------------------------------------------------------------------------
 // Building inputs
@@ -131,17 +137,18 @@ const std::string kRule(57, '-');
 const std::string kTitle = "---          Gravelmax Skin Installer v1.0b           ---";
 
 // The banner with the given title line (the installer's by default), with the
-// credit line taken from the program's own output after its frame has been
-// checked.
+// credit line taken from the program's own output. A credit line out of its
+// frame (57 characters, "---" at either end) comes back marked, so the
+// caller's comparison with the output fails and shows it; nothing is
+// asserted here.
 inline std::string Banner(const std::string& out, const std::string& title = kTitle) {
     std::string credit;
     std::size_t a = out.find('\n');
     std::size_t b = a == std::string::npos ? a : out.find('\n', a + 1);
     std::size_t c = b == std::string::npos ? b : out.find('\n', b + 1);
     if (c != std::string::npos) credit = out.substr(b + 1, c - b - 1);
-    EXPECT_EQ(credit.size(), 57u) << "credit line: [" << credit << "]";
-    EXPECT_EQ(credit.substr(0, 3), "---");
-    EXPECT_TRUE(credit.size() >= 3 && credit.substr(credit.size() - 3) == "---");
+    const bool framed = credit.size() == 57 && credit.substr(0, 3) == "---" && credit.substr(54) == "---";
+    if (!framed) credit = "<credit line out of its 57-character frame: [" + credit + "]>";
     return kRule + "\n" + title + "\n" + credit + "\n" + kRule + "\n\n";
 }
 
@@ -225,16 +232,33 @@ protected:
 
     // Ends that reach the closing steps: exit code 0, the marker written and
     // the temporary configuration gone from the skin folder.
-    void ExpectOrderlyEnd(const RunResult& r) const {
+    void ExpectOrderlyEnd(const RunResult& r, Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(Marker(), std::optional<std::string>("IGEN :)"));
+        EXPECT_FALSE(fs::exists(work / "vehicle.tmp"));
+    }
+
+    // Ends before anything is written (exit code -1): the output as given,
+    // the registry (no marker), the configuration and its backup as they
+    // were, no temporary configuration. The Car folder is the caller's to
+    // check.
+    void ExpectEarlyEnd(const RunResult& r, const std::string& output, const Bytes& registryBefore,
+                        const Bytes& cfgBefore, Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
+        EXPECT_EQ(r.output, output);
+        EXPECT_EQ(r.exitCode, kFatalExitCode);
+        EXPECT_EQ(ReadBytes(registry), registryBefore);
+        EXPECT_EQ(VehicleCfg(), cfgBefore);
+        EXPECT_FALSE(HasBackup());
         EXPECT_FALSE(fs::exists(work / "vehicle.tmp"));
     }
 
     // The car's directory tree, created as "Single" and "Multi", holding the
     // copied files byte for byte and nothing else.
     void ExpectSkinTree(const std::string& carDir, const std::string& skinDir,
-                        const std::set<std::string>& missing = {}) const {
+                        const std::set<std::string>& missing = {}, Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
         fs::path car = game / "Car" / carDir;
         std::set<std::string> kids;
         if (fs::is_directory(car))
@@ -258,7 +282,10 @@ protected:
     }
 
     // A refused update: nothing below the game folder but the configuration.
-    void ExpectNoSkinTree() const { EXPECT_FALSE(fs::exists(game / "Car")); }
+    void ExpectNoSkinTree(Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
+        EXPECT_FALSE(fs::exists(game / "Car"));
+    }
 
     // Everything below the scratch root, by path relative to it: a file's
     // bytes, or "<folder>" for a folder ("<other>" for anything else).

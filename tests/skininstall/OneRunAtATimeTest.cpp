@@ -14,12 +14,15 @@ using namespace installertest;
 namespace {
 
 // The test holds the game's lock as another run would; the run waits for it.
+// A lock held past the wait is the remover tests' case
+// (BothProgramsWaitForTheGameLockThenRefuse), so one 10 s wait covers both
+// programs.
 TEST_F(Installer, SecondRunWaitsForTheGamesLock) {
     struct Case {
         const char* label;
         int releaseAfterMs;  // -1: held until the run has ended
     };
-    const Case cases[] = {{"held past the wait", -1}, {"given back after a second", 1000}};
+    const Case cases[] = {{"given back after a second", 1000}};
     const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
     const Bytes otherTemp = "another run's new configuration\r\n";
     using Clock = std::chrono::steady_clock;

@@ -71,12 +71,7 @@ TEST_F(Installer, SkinDescriptionMissingOrIncompleteEndsEarly) {
         const Bytes regBefore = ReadBytes(registry);
 
         RunResult r = Run();
-        EXPECT_EQ(r.output, Banner(r.output) + "SkinFile:\t'Skin.cfg'" + c.message);
-        EXPECT_EQ(r.exitCode, kFatalExitCode);
-        EXPECT_EQ(ReadBytes(registry), regBefore);  // no marker on an early end
-        EXPECT_EQ(VehicleCfg(), cfg);
-        EXPECT_FALSE(HasBackup());
-        EXPECT_FALSE(fs::exists(work / "vehicle.tmp"));
+        ExpectEarlyEnd(r, Banner(r.output) + "SkinFile:\t'Skin.cfg'" + c.message, regBefore, cfg);
         ExpectNoSkinTree();
     }
 }
@@ -400,11 +395,7 @@ TEST_F(Installer, DamagedArchiveIsFatal) {
         const Bytes regBefore = ReadBytes(registry);
 
         RunResult r = Run();
-        EXPECT_EQ(r.output, Banner(r.output));
-        EXPECT_EQ(r.exitCode, kFatalExitCode);
-        EXPECT_EQ(ReadBytes(registry), regBefore);
-        EXPECT_EQ(VehicleCfg(), cfg);
-        EXPECT_FALSE(HasBackup());
+        ExpectEarlyEnd(r, Banner(r.output), regBefore, cfg);
         ExpectNoSkinTree();
     }
 }
@@ -549,12 +540,10 @@ TEST_F(Installer, OverlongSkinDescriptionValueIsRefused) {
         const Bytes regBefore = ReadBytes(registry);
 
         RunResult r = Run();
-        EXPECT_EQ(r.output, Banner(r.output) + "SkinFile:\t'Skin.cfg'" + "\n\n***\tERROR: '" + key +
-                                "' key in Skin.cfg skin file is longer than 255 characters!\n");
-        EXPECT_EQ(r.exitCode, kFatalExitCode);
-        EXPECT_EQ(ReadBytes(registry), regBefore);
-        EXPECT_EQ(VehicleCfg(), cfg);
-        EXPECT_FALSE(HasBackup());
+        ExpectEarlyEnd(r,
+                       Banner(r.output) + "SkinFile:\t'Skin.cfg'" + "\n\n***\tERROR: '" + key +
+                           "' key in Skin.cfg skin file is longer than 255 characters!\n",
+                       regBefore, cfg);
         ExpectNoSkinTree();
     }
 }

@@ -23,7 +23,8 @@ protected:
 
     // Every path a run changed lies below the game's Car folder, or is the
     // configuration, its backup or the registry file.
-    void ExpectChangesOnlyInTheGame(const std::map<std::string, Bytes>& before) const {
+    void ExpectChangesOnlyInTheGame(const std::map<std::string, Bytes>& before, Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
         const std::string car = fs::relative(game / "Car", root.path()).generic_string();
         const std::set<std::string> files = {fs::relative(game / "Cfg" / "Vehicle.cfg", root.path()).generic_string(),
                                              fs::relative(game / "Cfg" / "Vehicle.old", root.path()).generic_string(),
@@ -96,7 +97,7 @@ TEST_F(UntrustedInput, HostileSkinDescriptions) {
         {"a device name's prefix", "Big Truck", "console", "console", ""},
         {"a device name with more", "Big Truck", "NUL_", "NUL_", ""},
         {"a device name and a blank", "Big Truck", "Con", "CON ", ""},
-        {"COM10 and LPT0 are no devices", "COM10", "Lpt0", "LPT0.x", ""},
+        {"COM10 and LPT10 are no devices", "COM10", "Lpt0", "LPT10.x", ""},
         {"the skin name may hold what no folder may", "Big Truck", "Red: *Line*? <\"|/\\>", "red line", ""},
     };
     const std::string car0 = Section(0, CarKeys("Big Truck", "Blue", "blue", "1"));

@@ -45,7 +45,8 @@ protected:
 
     // Ends that reach the closing steps: exit code 0, the registry as it was
     // (the remover writes nothing there) and no temporary configuration left.
-    void ExpectRemoverEnd(const RunResult& r, const Bytes& registryBefore) const {
+    void ExpectRemoverEnd(const RunResult& r, const Bytes& registryBefore, Here at = Here::current()) const {
+        SKINKIT_TRACE_CALLER(at);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(ReadBytes(registry), registryBefore);
         EXPECT_FALSE(fs::exists(work / "vehicle.tmp"));

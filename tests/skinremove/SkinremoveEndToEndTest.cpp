@@ -267,11 +267,7 @@ TEST_F(Remover, EarlyEndsOfTheInstallerEndItToo) {
         const Bytes regBefore = ReadBytes(registry);
 
         RunResult r = Remove();
-        EXPECT_EQ(r.output, Banner(r.output, kRemoverTitle) + c.tail);
-        EXPECT_EQ(r.exitCode, kFatalExitCode);
-        EXPECT_EQ(ReadBytes(registry), regBefore);
-        EXPECT_EQ(VehicleCfg(), cfg);
-        EXPECT_FALSE(HasBackup());
+        ExpectEarlyEnd(r, Banner(r.output, kRemoverTitle) + c.tail, regBefore, cfg);
         EXPECT_EQ(CarTree(), treeBefore);
     }
 }
@@ -363,26 +359,52 @@ TEST_F(Remover, ReadOnlyFileIsReportedAndKept) {
 // ---------------------------------------------------------------------------
 // One run per game at a time
 
-// While another run holds the game's lock the remover waits for it, then
-// refuses without touching anything, the holder's "vehicle.tmp" in the same
-// skin folder included.
-TEST_F(Remover, WaitsForTheGameLockThenRefuses) {
+// While another run holds the game's lock, the remover and the installer
+// (started together, so one 10 s wait covers both) each wait for it, then
+// refuse without touching anything, the holder's "vehicle.tmp" in each skin
+// folder included. The registry afterwards: as before, plus the installer's
+// marker (the remover writes nothing there).
+std::vector<std::string> RegistryLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::string key;
+    ParseRegText(
+        ReadBytes(file), [&](const std::string& k) { key = k; },
+        [&](const std::string& name, const std::string& value) { lines.push_back(key + "|" + name + "=" + value); });
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(Remover, BothProgramsWaitForTheGameLockThenRefuse) {
+    const fs::path other = root / "skin2";
+    fs::create_directories(other);
+    WriteBytes(other / "Skin.cfg", SkinCfg(kCar, "Night", "night"));
+    for (const char* f : kSkinFiles) WriteBytes(other / f, SkinFileData(f));
     const Bytes cfg = ListedAndInPlace("Red Line", "red_line");
     const auto treeBefore = CarTree();
-    const Bytes regBefore = ReadBytes(registry);
+    std::vector<std::string> registryAfter = RegistryLines(registry);
+    registryAfter.push_back(std::string(kGameKey) + "|Brisqueval=IGEN :)");
+    std::sort(registryAfter.begin(), registryAfter.end());
     const Bytes otherTemp = "another run's new configuration\r\n";
     WriteBytes(work / "vehicle.tmp", otherTemp);
+    WriteBytes(other / "vehicle.tmp", otherTemp);
     bool stillHeld = false;
     FolderLock* lock = LockFolder((game / "Cfg").string().c_str(), 0, stillHeld);
     ASSERT_NE(lock, nullptr);
 
-    RunResult r = Remove();
+    const std::vector<RunResult> r = RunTogetherWithRegistryFile(
+        std::vector<std::string>{SKINREMOVE_EXE, SKININSTALL_EXE}, {work, other}, registry, {kGameKey});
     UnlockFolder(lock);
-    EXPECT_EQ(r.output, RemoverHead(r.output, kCar, kSkin) +
-                            "\n***\tERROR: another skin installation is running on this game!\n" + kNotRemovedTail);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(ReadBytes(registry), regBefore);
+    EXPECT_EQ(r[0].output, RemoverHead(r[0].output, kCar, kSkin) +
+                               "\n***\tERROR: another skin installation is running on this game!\n" + kNotRemovedTail);
+    EXPECT_EQ(r[1].output, Head(r[1].output, kCar, "Night") +
+                               "\n***\tERROR: another skin installation is running on this game!\n" + kRefusedTail);
+    EXPECT_EQ(r[0].exitCode, 0);
+    EXPECT_EQ(r[1].exitCode, 0);
+    EXPECT_GE(r[0].elapsedMs, 9500);
+    EXPECT_GE(r[1].elapsedMs, 9500);
+    EXPECT_EQ(RegistryLines(registry), registryAfter);
     EXPECT_EQ(ReadBytes(work / "vehicle.tmp"), otherTemp);
+    EXPECT_EQ(ReadBytes(other / "vehicle.tmp"), otherTemp);
     EXPECT_EQ(VehicleCfg(), cfg);
     EXPECT_FALSE(HasBackup());
     EXPECT_EQ(CarTree(), treeBefore);

@@ -86,8 +86,14 @@ std::vector<RunResult> RunTogether(const std::vector<std::string>& programs, con
                                    const std::vector<std::pair<std::string, std::string>>& env) {
     if (programs.size() != workDirs.size()) throw std::invalid_argument("RunTogether: one program per folder");
     std::vector<RunResult> results(workDirs.size());
+    auto timedRun = [&](std::size_t i) {
+        const auto start = std::chrono::steady_clock::now();
+        results[i] = RunProgram(programs[i], workDirs[i], env);
+        results[i].elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
     if (workDirs.size() == 1) {
-        results[0] = RunProgram(programs[0], workDirs[0], env);
+        timedRun(0);
         return results;
     }
     std::vector<std::string> errors(workDirs.size());
@@ -95,7 +101,7 @@ std::vector<RunResult> RunTogether(const std::vector<std::string>& programs, con
     for (std::size_t i = 0; i < workDirs.size(); ++i)
         runs.emplace_back([&, i] {
             try {
-                results[i] = RunProgram(programs[i], workDirs[i], env);
+                timedRun(i);
             } catch (const std::exception& e) {
                 errors[i] = e.what();
             }

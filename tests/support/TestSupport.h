@@ -70,6 +70,7 @@ struct RunResult {
     int exitCode = 0;     // as the platform reports it (see ExitCodes.h)
     std::string output;   // standard output, byte for byte
     std::string errors;   // standard error, likewise; also passed on to the test's own
+    long long elapsedMs = -1;  // start to end of the run; set by RunTogether only
 };
 
 // Runs program in workDir with extra environment variables set and the given

@@ -1,8 +1,8 @@
 # Fails when PROGRAM carries registry code: a symbol of a registry call (our
-# stand-in's, or an import of the system's) or of the registry file. CONTROL,
+# layer's, or an import of the system's) or of the registry file. CONTROL,
 # a program that must carry it, proves the symbols can be seen at all.
 #   cmake -D NM=<nm> -D PROGRAM=<file> -D CONTROL=<file> -P NoRegistryCode.cmake
-set(pattern "Reg(OpenKey|QueryValue|CreateKey|SetValue|CloseKey)|regfile")
+set(pattern "Reg(OpenKey|QueryValue|CreateKey|SetValue|CloseKey)|RegistryText|regfile")
 foreach(file IN ITEMS ${PROGRAM} ${CONTROL})
   execute_process(COMMAND ${NM} ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)

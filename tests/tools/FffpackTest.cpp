@@ -12,6 +12,7 @@
 #include "FffArchive.h"
 #include "FileCore.h"
 #include "TestSupport.h"
+#include "WindowsNameTable.h"
 
 using namespace testsupport;
 namespace fs = std::filesystem;
@@ -342,6 +343,97 @@ TEST(FffpackExtract, WritesWhatTheGameSeesAndNothingOutsideTheFolder) {
         std::map<std::string, Bytes> expected = {{"work/game.cod", archive}};
         for (const auto& [name, bytes] : c.files) expected["work/out/" + name] = bytes;
         EXPECT_EQ(FilesBelow(dir.path()), expected);
+    }
+}
+
+// The Windows name rule's table, a row per entry name, each extracted alone.
+// A name the rule refuses is refused with the reason its fault gives (":"
+// and "\\" have reasons of their own, "/" is the separator between folders);
+// a name it takes is written. The reason stands after the name as shown.
+std::string FffpackReason(const WindowsNameRow& row) {
+    if (row.name.find(':') != std::string::npos) return "the name holds \":\" (a drive)";
+    if (row.name.find('\\') != std::string::npos) return "the name holds \"\\\"";
+    switch (row.fault) {
+    case WindowsNameFault::TrailingDotOrBlank:
+        return "a component ends in \".\" or a blank, which Windows drops";
+    case WindowsNameFault::ForbiddenCharacter:
+        return "the name holds a character that Windows forbids in file names";
+    case WindowsNameFault::DeviceName:
+        return "the name holds a Windows device name";
+    case WindowsNameFault::None:
+        break;
+    }
+    return "";
+}
+
+TEST(FffpackExtract, TheWindowsNameRuleTable) {
+    for (const WindowsNameRow& row : WindowsNameRows()) {
+        SCOPED_TRACE(row.label);
+        ScratchDir dir;
+        fs::create_directories(dir / "work/out");
+        ArchiveBuilder().Add(row.name, "data").WriteTo(dir / "work/game.cod");
+        const Bytes archive = ReadBytes(dir / "work/game.cod");
+        std::string shown = row.name;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+
+        RunResult r = RunProgram(FFFPACK_EXE, dir / "work", {}, {"extract", "game.cod", "-C", "out"});
+        std::map<std::string, Bytes> expected = {{"work/game.cod", archive}};
+        const bool separator = row.name.find('/') != std::string::npos;
+        const std::string reason = separator ? "" : FffpackReason(row);
+        if (reason.empty()) {
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.output, "         4  " + shown + "\n");
+            EXPECT_EQ(r.errors, "");
+            expected["work/out/" + row.name] = "data";
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.output, "");
+            EXPECT_EQ(r.errors, "fffpack: refused \"" + shown + "\": " + reason + "\n");
+        }
+        EXPECT_EQ(FilesBelow(dir.path()), expected);
+    }
+}
+
+// A name is found only whole: a NAME that begins an entry's name, or that an
+// entry's name begins, finds nothing. The longest name a record holds with
+// its terminator (127 characters) is packed, listed and extracted whole.
+TEST(FffpackExtract, NamesAreMatchedWhole) {
+    const std::string k127(127, 'n');
+    ScratchDir dir;
+    WriteBytes(dir / "a.txt", "A");
+    // "t9.tex" and these four bytes more have the NameHash of "t9.tex": only the
+    // comparison of the names tells the two apart.
+    const std::string sameHash = std::string("t9.tex") + "\x87\xe8_!";
+    RunResult r = Fffpack(dir, {"pack", "game.cod", "--as", "t9.tex.big.tga", "a.txt", "--as", "Car/Big", "a.txt",
+                                "--as", k127, "a.txt", "--as", sameHash, "a.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    r = Fffpack(dir, {"list", "game.cod"});
+    EXPECT_EQ(r.output, "         1  t9.tex.big.tga\n         1  Car/Big\n         1  " + k127 + "\n         1  " +
+                            sameHash + "\n4 entries, 4 bytes\n");
+
+    struct Case {
+        std::string name;
+        std::string stored;  // the entry it finds, or "" for none
+    } const cases[] = {{"t9.tex", ""},
+                       {"t9.tex.big.tga.bak", ""},
+                       {"Car/Big Truck", ""},
+                       {"Car/Bi", ""},
+                       {"car/big", "Car/Big"},
+                       {k127.substr(1), ""},
+                       {k127 + "n", ""},
+                       {k127, k127},
+                       {"T9.TEX\x87\xe8_!", sameHash}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "out");
+        r = Fffpack(dir, {"extract", "game.cod", "-C", "out", c.name});
+        const bool found = !c.stored.empty();
+        EXPECT_EQ(r.exitCode, found ? 0 : 1);
+        EXPECT_EQ(r.errors, found ? "" : "fffpack: game.cod: no entry named \"" + c.name + "\"\n");
+        std::map<std::string, Bytes> expected;
+        if (found) expected[c.stored] = "A";
+        EXPECT_EQ(FilesBelow(dir / "out"), expected);
     }
 }
 

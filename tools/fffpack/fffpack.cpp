@@ -31,14 +31,16 @@
 // Rules of extract, which never writes outside DIR:
 //  - An entry name is refused when it is empty, starts with "/", holds ":" (a
 //    drive), "\", an empty, "." or ".." component; also, since Windows would
-//    write somewhere else than the name says, a component ending in "." or a
-//    blank, a character Windows forbids in names, or a Windows device name
-//    (CON, NUL, COM1, ...).
-//  - Folders are made as needed; a folder on the way that is a link, or
-//    anything but a folder, is refused.
+//    write somewhere else than the name says, a component Windows names
+//    differently (WindowsNames.h: ending in "." or a blank, a character
+//    Windows forbids, a device name such as CON, NUL, COM1 or CONIN$).
+//  - Folders are made as needed; a folder on the way that is a link (on
+//    Windows any reparse point: a symbolic link, a junction), or anything
+//    but a folder, is refused.
 //  - An existing file is kept unless --force; with --force a file or link of
-//    that name is removed and written anew (never written through), and the
-//    archive itself is never overwritten.
+//    that name (a dangling link too; on Windows any reparse point) is removed
+//    and written anew (never written through), and the archive itself is
+//    never overwritten.
 //  - A file that cannot be written whole is removed again.
 //
 // Errors go to standard error, prefixed "fffpack: ". Exit code 1 when anything
@@ -60,6 +62,9 @@
 #include "FffArchive.h"
 #include "FffWriter.h"
 #include "FileCore.h"
+#include "FoldAZ.h"
+#include "Platform.h"
+#include "WindowsNames.h"
 
 namespace fs = std::filesystem;
 
@@ -92,25 +97,20 @@ std::string EntryName(std::string name) {
     return name;
 }
 
-std::string FoldAZ(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-    return s;
-}
+struct PackInput {
+    std::string file, name;
+};
 
-int Pack(int argc, char** argv) {
-    if (argc < 2) return Usage();
-    const std::string out = argv[0];
-
-    struct Input {
-        std::string file, name;
-    };
-    std::vector<Input> inputs;
+// The command line of pack: the archive to write and its inputs in order.
+// False for a wrong command line.
+bool ParsePack(int argc, char** argv, std::string& out, std::vector<PackInput>& inputs) {
+    if (argc < 2) return false;
+    out = argv[0];
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name;
         if (arg == "--as") {
-            if (i + 2 >= argc) return Usage();
+            if (i + 2 >= argc) return false;
             name = argv[i + 1];
             arg = argv[i + 2];
             i += 2;
@@ -119,13 +119,20 @@ int Pack(int argc, char** argv) {
         }
         inputs.push_back({arg, EntryName(name)});
     }
+    return true;
+}
+
+int Pack(int argc, char** argv) {
+    std::string out;
+    std::vector<PackInput> inputs;
+    if (!ParsePack(argc, argv, out, inputs)) return Usage();
 
     FffWriter archive;
     std::set<std::string> seen;
-    for (const Input& in : inputs) {
+    for (const PackInput& in : inputs) {
         if (in.name.empty() || in.name.size() >= sizeof(ArchiveEntry::name))
             return Fail("entry name must be 1 to 127 characters: " + Quoted(in.name));
-        if (!seen.insert(FoldAZ(in.name)).second) return Fail("entry name given twice: " + Quoted(in.name));
+        if (!seen.insert(FoldedAZ(in.name)).second) return Fail("entry name given twice: " + Quoted(in.name));
         std::ifstream file(in.file, std::ios::binary);
         if (!file) return Fail("cannot read " + in.file);
         std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -261,16 +268,6 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> buckets_;
 };
 
-bool IsDeviceName(const std::string& component) {
-    std::string stem = FoldAZ(component.substr(0, component.find('.')));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$", "clock$"};
-    for (const char* d : kDevices)
-        if (stem == d) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
-           stem[3] >= '0' && stem[3] <= '9';
-}
-
 // Why the entry name cannot be written below the target folder, or none.
 const char* NameProblem(const std::string& name) {
     if (name.empty()) return "the name is empty";
@@ -283,12 +280,16 @@ const char* NameProblem(const std::string& name) {
         std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part.empty()) return "the name holds an empty component";
         if (part == "." || part == "..") return "the name holds a \".\" or \"..\" component";
-        if (part.back() == '.' || part.back() == ' ')
+        switch (FindWindowsNameFault(part)) {
+        case WindowsNameFault::TrailingDotOrBlank:
             return "a component ends in \".\" or a blank, which Windows drops";
-        for (unsigned char c : part)
-            if (c < 0x20 || std::strchr("<>\"|?*", c) != nullptr)
-                return "the name holds a character that Windows forbids in file names";
-        if (IsDeviceName(part)) return "the name holds a Windows device name";
+        case WindowsNameFault::ForbiddenCharacter:
+            return "the name holds a character that Windows forbids in file names";
+        case WindowsNameFault::DeviceName:
+            return "the name holds a Windows device name";
+        case WindowsNameFault::None:
+            break;
+        }
         if (end == std::string::npos) return nullptr;
         start = end + 1;
     }
@@ -316,11 +317,13 @@ public:
 
         std::error_code ec;
         fs::file_status st = fs::symlink_status(target, ec);
-        if (fs::exists(st)) {
+        // A link of any kind (a dangling one too) counts as there, and is
+        // never written through: with --force it is removed, not followed.
+        const bool link = fs::is_symlink(st) || IsHostLink(target.string().c_str());
+        if (fs::exists(st) || link) {
             if (!force_) return Refuse(name, (shown + " exists (--force overwrites it)").c_str());
             if (fs::equivalent(target, archive_.path, ec)) return Refuse(name, "that file is the archive itself");
-            if (!fs::is_regular_file(st) && !fs::is_symlink(st))
-                return Refuse(name, (shown + " is there and is not a file").c_str());
+            if (!link && !fs::is_regular_file(st)) return Refuse(name, (shown + " is there and is not a file").c_str());
             if (!fs::remove(target, ec)) return Failed("cannot replace " + shown);
         }
         if (!Copy(e, target, shown)) {
@@ -359,9 +362,10 @@ private:
         const std::string shown = Shown(dirText_ + "/" + relative);
         std::error_code ec;
         fs::file_status st = fs::symlink_status(folder, ec);
-        if (!fs::exists(st)) {
+        const bool link = fs::is_symlink(st) || IsHostLink(folder.string().c_str());
+        if (!fs::exists(st) && !link) {
             if (!fs::create_directory(folder, ec) && ec) return Failed("cannot make the folder " + shown);
-        } else if (!fs::is_directory(st)) {
+        } else if (link || !fs::is_directory(st)) {
             return Refuse(name, (shown + " is there and is not a folder").c_str());
         }
         ready_.insert(relative);
@@ -398,67 +402,92 @@ private:
     std::unique_ptr<char[]> buffer_;
 };
 
-int Extract(int argc, char** argv) {
-    if (argc < 1) return Usage();
+// The command line of extract.
+struct ExtractRequest {
+    std::string archive;
     std::string dir = ".";
     bool force = false;
-    std::vector<std::string> names;
+    std::vector<std::string> names;  // none: every entry
+};
+
+// False for a wrong command line.
+bool ParseExtract(int argc, char** argv, ExtractRequest& request) {
+    if (argc < 1) return false;
+    request.archive = argv[0];
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options && arg == "-C") {
-            if (++i >= argc) return Usage();
-            dir = argv[i];
+            if (++i >= argc) return false;
+            request.dir = argv[i];
         } else if (options && arg == "--force") {
-            force = true;
+            request.force = true;
         } else if (options && arg == "--") {
             options = false;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
-            return Usage();
+            return false;
         } else {
-            names.push_back(arg);
+            request.names.push_back(arg);
         }
     }
+    return true;
+}
+
+// Every entry the game sees, in table order; a later entry that an earlier
+// one answers is passed over with a note.
+std::vector<std::uint32_t> EntriesTheGameSees(const FffDirectory& d, const EntryIndex& index) {
+    std::vector<std::uint32_t> chosen;
+    for (std::uint32_t i = 0; i < d.entryCount; ++i) {
+        std::string name = StoredName(d.entries[i]);
+        std::uint32_t first = index.Find(name);
+        if (first != i) {
+            Report("passed over " + Quoted(Shown(name)) + ": the game finds entry " + std::to_string(first) + " " +
+                   Quoted(Shown(StoredName(d.entries[first]))) + " by that name");
+            continue;
+        }
+        chosen.push_back(i);
+    }
+    return chosen;
+}
+
+// The entries the names find, each once, in the order of the names; ok turns
+// false when a name finds nothing (reported).
+std::vector<std::uint32_t> EntriesNamed(const Archive& archive, const EntryIndex& index,
+                                        const std::vector<std::string>& names, bool& ok) {
+    std::vector<std::uint32_t> chosen;
+    std::vector<bool> taken(archive.dir.entryCount, false);
+    for (std::string name : names) {
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        std::uint32_t i = name.size() < FS_NAME_SIZE ? index.Find(name) : EntryIndex::kNone;
+        if (i == EntryIndex::kNone) {
+            Report(archive.path + ": no entry named " + Quoted(Shown(name)));
+            ok = false;
+            continue;
+        }
+        if (taken[i]) continue;
+        taken[i] = true;
+        chosen.push_back(i);
+    }
+    return chosen;
+}
+
+int Extract(int argc, char** argv) {
+    ExtractRequest request;
+    if (!ParseExtract(argc, argv, request)) return Usage();
 
     Archive archive;
-    if (!archive.Open(argv[0])) return 1;
+    if (!archive.Open(request.archive)) return 1;
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) return Fail("cannot make the folder " + dir);
+    fs::create_directories(request.dir, ec);
+    if (!fs::is_directory(request.dir, ec)) return Fail("cannot make the folder " + request.dir);
 
-    const FffDirectory& d = archive.dir;
-    EntryIndex index(d);
-    std::vector<std::uint32_t> chosen;
+    EntryIndex index(archive.dir);
     bool ok = true;
-    if (names.empty()) {
-        for (std::uint32_t i = 0; i < d.entryCount; ++i) {
-            std::string name = StoredName(d.entries[i]);
-            std::uint32_t first = index.Find(name);
-            if (first != i) {
-                Report("passed over " + Quoted(Shown(name)) + ": the game finds entry " + std::to_string(first) +
-                       " " + Quoted(Shown(StoredName(d.entries[first]))) + " by that name");
-                continue;
-            }
-            chosen.push_back(i);
-        }
-    } else {
-        std::vector<bool> taken(d.entryCount, false);
-        for (std::string name : names) {
-            for (char& c : name)
-                if (c == '\\') c = '/';
-            std::uint32_t i = name.size() < FS_NAME_SIZE ? index.Find(name) : EntryIndex::kNone;
-            if (i == EntryIndex::kNone) {
-                Report(archive.path + ": no entry named " + Quoted(Shown(name)));
-                ok = false;
-                continue;
-            }
-            if (taken[i]) continue;
-            taken[i] = true;
-            chosen.push_back(i);
-        }
-    }
-
-    Extractor extractor(archive, dir, force);
+    const std::vector<std::uint32_t> chosen = request.names.empty()
+                                                  ? EntriesTheGameSees(archive.dir, index)
+                                                  : EntriesNamed(archive, index, request.names, ok);
+    Extractor extractor(archive, request.dir, request.force);
     for (std::uint32_t i : chosen) ok = extractor.Write(i) && ok;
     return ok && !archive.damaged ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// The Windows calls the host helpers are written over: on Windows, the host's
-// own, from its system header (lean, and without the min/max macros).
+// The Windows calls the platform layer is written over: the host's own, from
+// its system header (lean, and without the min/max macros).
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN

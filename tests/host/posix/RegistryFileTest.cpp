@@ -1,6 +1,6 @@
-// The stand-in's registry file: what the helpers leave in it, byte for byte,
-// what they find in files written by hand or exported elsewhere, and that a
-// file the stand-in does not understand is never overwritten.
+// The registry file of this host: what the registry calls leave in it, byte
+// for byte, what they find in files written by hand or exported elsewhere,
+// and that a file they do not understand is never overwritten.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HostHelpers.h"
+#include "Platform.h"
 #include "RegistrySandbox.h"
 #include "TestSupport.h"
 
@@ -57,16 +58,17 @@ protected:
         return names;
     }
     // Reads into a buffer that starts as "previous"; returns nothing when the
-    // key does not open.
+    // key is missing, "previous" when it holds no text of the value (the
+    // buffer stays as it was).
     std::optional<std::string> Read(const char* key, const char* name) {
         char buffer[REGISTRY_READ_SIZE] = "previous";
-        if (!ReadRegistryString(HKEY_LOCAL_MACHINE, key, name, buffer)) return std::nullopt;
+        if (ReadRegistryText(key, name, buffer, sizeof buffer) == RegistryRead::KeyMissing) return std::nullopt;
         return std::string(buffer);
     }
 };
 
 TEST_F(RegistryFile, ANewFileHoldsTheHeaderTheKeyAndTheValue) {
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
     EXPECT_EQ(Contents(), kHeader + "\"Brisqueval\"=\"IGEN :)\"\n");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"}) << "no temporary file is left";
 }
@@ -84,7 +86,7 @@ TEST_F(RegistryFile, StringsRoundTripWithTheirEscapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Installpath", c.text);
+        EXPECT_TRUE(WriteRegistryText(kGameKey, "Installpath", c.text));
         EXPECT_EQ(Contents(), kHeader + c.line + "\n");
         EXPECT_EQ(Read(kGameKey, "Installpath"), c.text);
     }
@@ -116,8 +118,8 @@ TEST_F(RegistryFile, WritingKeepsEveryOtherLineAsWritten) {
         "[HKEY_LOCAL_MACHINE\\Software\\Tarnwick\\Other]\r\n"
         "\"Brisqueval\"=\"someone else's\"\r\n";
     Put(before);
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Installpath", "/games/new");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Installpath", "/games/new"));
     const std::string after =
         "REGEDIT4\r\n"
         "\r\n"
@@ -145,13 +147,10 @@ TEST_F(RegistryFile, WritingKeepsEveryOtherLineAsWritten) {
 TEST_F(RegistryFile, ValuesOfOtherKindsReadAsUnsupported) {
     Put(kHeader + "\"Installpath\"=dword:00000001\n");
     EXPECT_EQ(Read(kGameKey, "Installpath"), "previous");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    DWORD size = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "Installpath", nullptr, nullptr, nullptr, &size), ERROR_UNSUPPORTED_TYPE);
-    RegCloseKey(key);
+    char buffer[REGISTRY_READ_SIZE] = "previous";
+    EXPECT_EQ(ReadRegistryText(kGameKey, "Installpath", buffer, sizeof buffer), RegistryRead::NotText);
     // A string written under that name takes its place.
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Installpath", "/games/gm");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Installpath", "/games/gm"));
     EXPECT_EQ(Contents(), kHeader + "\"Installpath\"=\"/games/gm\"\n");
 }
 
@@ -175,15 +174,11 @@ TEST_F(RegistryFile, AFileThatCannotBeParsedIsLeftUntouched) {
     for (const std::string& text : broken) {
         SCOPED_TRACE(text);
         Put(text);
-        WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+        EXPECT_FALSE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)")) << "a broken file is never written";
         EXPECT_EQ(Contents(), text);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
         // Nothing of a broken file is believed, not even the key it lists.
         EXPECT_EQ(Read(kGameKey, "Installpath"), std::nullopt);
-        HKEY h = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
-                                  nullptr),
-                  ERROR_BADDB);
     }
 }
 
@@ -191,8 +186,8 @@ TEST_F(RegistryFile, NamesCompareWithoutRegardToCase) {
     const std::string listed = "REGEDIT4\n\n[hkey_local_machine\\SOFTWARE\\tarnwick\\GRAVELMAX]\n";
     Put(listed + "\"INSTALLPATH\"=\"/games/gm\"\n");
     EXPECT_EQ(Read(kGameKey, "Installpath"), "/games/gm");
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Installpath", "/games/new");
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Installpath", "/games/new"));
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
     EXPECT_EQ(Contents(), listed + "\"INSTALLPATH\"=\"/games/new\"\n\"Brisqueval\"=\"IGEN :)\"\n");
 }
 
@@ -202,7 +197,7 @@ TEST_F(RegistryFile, AKeyExistsThroughAKeyBelowIt) {
     EXPECT_EQ(Read(kGameKey, "Installpath"), "previous");
     EXPECT_EQ(Read("Software\\Tarnwick\\Gravel", "Installpath"), std::nullopt);
     EXPECT_EQ(Read("Software\\Tarnwick\\Gravelmax\\Extra\\More", "Installpath"), std::nullopt);
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
     EXPECT_EQ(Contents(), text + "\n" + kHeader.substr(10) + "\"Brisqueval\"=\"IGEN :)\"\n");
 }
 
@@ -210,7 +205,7 @@ TEST_F(RegistryFile, AValueListedTwiceReadsAndWritesItsLaterLine) {
     const std::string first = kHeader + "\"Installpath\"=\"/first\"\n\n";
     Put(first + kHeader.substr(10) + "\"Installpath\"=\"/second\"\n");
     EXPECT_EQ(Read(kGameKey, "Installpath"), "/second");
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Installpath", "/third");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Installpath", "/third"));
     EXPECT_EQ(Contents(), first + kHeader.substr(10) + "\"Installpath\"=\"/third\"\n");
 }
 
@@ -219,7 +214,7 @@ TEST_F(RegistryFile, AMissingOrEmptyFileIsAnEmptyRegistry) {
     EXPECT_FALSE(testsupport::FileExists(registry.file())) << "reading creates nothing";
     Put("");
     EXPECT_EQ(Read(kGameKey, "Installpath"), std::nullopt);
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
     EXPECT_EQ(Contents(), kHeader + "\"Brisqueval\"=\"IGEN :)\"\n");
 }
 
@@ -230,12 +225,12 @@ TEST_F(RegistryFile, WithoutTheVariableTheFileIsInTheConfigurationFolder) {
     EnvVar homeVar("HOME", home.path().c_str());
     {
         EnvVar configVar("XDG_CONFIG_HOME", config.path().c_str());
-        WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "config");
+        EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "config"));
         EXPECT_EQ(ReadBytes(config / "gravelmax-skinkit/registry.reg"), kHeader + "\"Brisqueval\"=\"config\"\n");
     }
     {
         EnvVar configVar("XDG_CONFIG_HOME", nullptr);
-        WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "home");
+        EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "home"));
         EXPECT_EQ(ReadBytes(home / ".config/gravelmax-skinkit/registry.reg"), kHeader + "\"Brisqueval\"=\"home\"\n");
     }
     EXPECT_FALSE(testsupport::FileExists(registry.file()));
@@ -246,7 +241,7 @@ TEST_F(RegistryFile, ALinkedFileStaysLinked) {
     const fs::path real = elsewhere / "real.reg";
     WriteBytes(real, "REGEDIT4\n");
     fs::create_symlink(real, registry.file());
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
     EXPECT_TRUE(fs::is_symlink(registry.file()));
     EXPECT_EQ(ReadBytes(real), kHeader + "\"Brisqueval\"=\"IGEN :)\"\n");
 }
@@ -290,7 +285,7 @@ TEST_F(RegistryFile, WritingKeepsEveryLineEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put(c.before);
-        WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+        EXPECT_TRUE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
         EXPECT_EQ(Contents(), c.after);
     }
 }
@@ -301,19 +296,14 @@ TEST_F(RegistryFile, AReadOnlyFileIsLeftAsItIs) {
     const std::string text = kHeader + "\"Installpath\"=\"/games/gm\"\n";
     Put(text);
     fs::permissions(registry.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
-    WriteRegistryString(HKEY_LOCAL_MACHINE, "Software\\Tarnwick\\New", "Brisqueval", "IGEN :)");
+    EXPECT_FALSE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
+    EXPECT_FALSE(WriteRegistryText("Software\\Tarnwick\\New", "Brisqueval", "IGEN :)"));
     EXPECT_EQ(Contents(), text);
     EXPECT_EQ(fs::status(registry.file()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
     EXPECT_EQ(Read(kGameKey, "Installpath"), "/games/gm");
 
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, "Brisqueval", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
-              ERROR_ACCESS_DENIED);
-    RegCloseKey(key);
 }
 
 // A registry file that is a FIFO is no registry file: nothing waits on it,
@@ -322,65 +312,51 @@ TEST_F(RegistryFile, AFifoIsNeverWaitedOn) {
     ::alarm(20);  // a read that waits ends the test process
     ASSERT_EQ(::mkfifo(registry.file().c_str(), 0666), 0);
     EXPECT_EQ(Read(kGameKey, "Installpath"), std::nullopt);
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kGameKey, "Brisqueval", "IGEN :)");
+    EXPECT_FALSE(WriteRegistryText(kGameKey, "Brisqueval", "IGEN :)"));
     EXPECT_TRUE(fs::is_fifo(registry.file()));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"registry.reg"});
     ::alarm(0);
 }
 
-// What RegSetValueExA takes: exactly one zero-terminated string, nothing that
-// the file could not hold as one line.
-TEST_F(RegistryFile, SetValueTakesOnlyWholeStrings) {
+// What a write takes: nothing that the file could not hold as one line of
+// one value; such a write changes nothing.
+TEST_F(RegistryFile, AWriteTakesOnlyWholeLines) {
     Put(kHeader);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
     struct Case {
         const char* label;
+        const char* key;
         const char* name;
-        DWORD type;
-        std::string data;
+        const char* text;
     } cases[] = {
-        {"no terminating zero", "Brisqueval", REG_SZ, "IGEN :)"},
-        {"a zero inside", "Brisqueval", REG_SZ, std::string("IG\0EN", 5) + '\0'},
-        {"a line break in the text", "Brisqueval", REG_SZ, std::string("IGEN\n:)") + '\0'},
-        {"a line break in the name", "Bris\nqueval", REG_SZ, std::string("IGEN :)") + '\0'},
-        {"not a string", "Brisqueval", 4, std::string("\1\0\0\0", 4)},
-        {"no data", "Brisqueval", REG_SZ, ""},
+        {"a line break in the text", kGameKey, "Brisqueval", "IGEN\n:)"},
+        {"a carriage return in the text", kGameKey, "Brisqueval", "IGEN\r:)"},
+        {"a line break in the name", kGameKey, "Bris\nqueval", "IGEN :)"},
+        {"a line break in the key", "Software\\Tarn\nwick", "Brisqueval", "IGEN :)"},
+        {"an empty part of the key", "Software\\\\Tarnwick", "Brisqueval", "IGEN :)"},
+        {"a key that begins with a backslash", "\\Software\\Tarnwick", "Brisqueval", "IGEN :)"},
+        {"no text", kGameKey, "Brisqueval", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
-                                 static_cast<DWORD>(c.data.size())),
-                  ERROR_INVALID_PARAMETER);
+        EXPECT_FALSE(WriteRegistryText(c.key, c.name, c.text));
         EXPECT_EQ(Contents(), kHeader);
     }
-    RegCloseKey(key);
-
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, "Brisqueval", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
-              ERROR_ACCESS_DENIED)
-        << "a key opened for reading is not written";
-    RegCloseKey(key);
-    EXPECT_EQ(Contents(), kHeader);
 }
 
-TEST_F(RegistryFile, QueryReportsTheSizeAndLeavesASmallBufferAlone) {
+// A read that does not fit leaves the caller's buffer alone and says so; a
+// value that is not there says that.
+TEST_F(RegistryFile, AReadThatDoesNotFitLeavesASmallBufferAlone) {
     Put(kHeader + "\"Installpath\"=\"/games/gm\"\n");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    BYTE small[4] = {'a', 'b', 'c', 'd'};
-    DWORD size = sizeof small;
-    DWORD type = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "Installpath", nullptr, &type, small, &size), ERROR_MORE_DATA);
-    EXPECT_EQ(size, 10u);
+    char small[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(ReadRegistryText(kGameKey, "Installpath", small, sizeof small), RegistryRead::TooLong);
     EXPECT_EQ(std::memcmp(small, "abcd", 4), 0);
-    size = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "Installpath", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
-    EXPECT_EQ(size, 10u);
-    EXPECT_EQ(type, REG_SZ);
-    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
-    RegCloseKey(key);
+    char fits[10] = {};
+    EXPECT_EQ(ReadRegistryText(kGameKey, "Installpath", fits, sizeof fits), RegistryRead::Text);
+    EXPECT_EQ(std::memcmp(fits, "/games/gm", 10), 0);
+    char nine[9] = {};
+    EXPECT_EQ(ReadRegistryText(kGameKey, "Installpath", nine, sizeof nine), RegistryRead::TooLong)
+        << "the terminating zero must fit too";
+    EXPECT_EQ(ReadRegistryText(kGameKey, "Missing", fits, sizeof fits), RegistryRead::ValueMissing);
 }
 
 }  // namespace

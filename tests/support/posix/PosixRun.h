@@ -9,9 +9,10 @@ namespace testsupport {
 
 // RunProgram with a limit on the size of every file the program writes
 // (RLIMIT_FSIZE): a write past it falls short as on a full disk.
+// args: the command-line arguments.
 RunResult RunProgramWithFileSizeLimit(const std::string& program, const std::filesystem::path& workDir,
                                       const std::vector<std::pair<std::string, std::string>>& env,
-                                      std::size_t limitBytes);
+                                      std::size_t limitBytes, const std::vector<std::string>& args = {});
 
 // RunProgram with the test fault injector preloaded (the fault_inject
 // library, tests/skininstall/posix/FaultInject.cpp): faults are its rules

@@ -78,8 +78,8 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& wo
 
 RunResult RunProgramWithFileSizeLimit(const std::string& program, const std::filesystem::path& workDir,
                                       const std::vector<std::pair<std::string, std::string>>& env,
-                                      std::size_t limitBytes) {
-    return Run(program, workDir, env, {}, static_cast<long long>(limitBytes));
+                                      std::size_t limitBytes, const std::vector<std::string>& args) {
+    return Run(program, workDir, env, args, static_cast<long long>(limitBytes));
 }
 
 RunResult RunProgramWithFaults(const std::string& program, const std::filesystem::path& workDir,

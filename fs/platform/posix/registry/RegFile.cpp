@@ -49,7 +49,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ErrorCodes.h"
 #include "FoldAZ.h"
 #include "HostFiles.h"
 
@@ -248,8 +247,8 @@ Loaded Load(const std::string& path, File& file) {
     return Parse(text, file) ? Loaded::Parsed : Loaded::Broken;
 }
 
-LONG Save(const std::string& path, bool isDefault, const File& file) {
-    if (path.empty()) return ERROR_PATH_NOT_FOUND;
+bool Save(const std::string& path, bool isDefault, const File& file) {
+    if (path.empty()) return false;
     std::string target = path;
     if (char* real = ::realpath(path.c_str(), nullptr)) {  // a linked file stays linked
         target = real;
@@ -259,14 +258,14 @@ LONG Save(const std::string& path, bool isDefault, const File& file) {
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (!S_ISREG(st.st_mode) || IsReadOnlyFile(target) ||
                    ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
-        return ERROR_ACCESS_DENIED;
+        return false;
     if (isDefault) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
     }
     std::string temp = target + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return static_cast<LONG>(ErrorCodeOf(errno, ERROR_PATH_NOT_FOUND));
+    if (fd < 0) return false;
 
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -285,9 +284,9 @@ LONG Save(const std::string& path, bool isDefault, const File& file) {
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
-        return ERROR_ACCESS_DENIED;
+        return false;
     }
-    return ERROR_SUCCESS;
+    return true;
 }
 
 bool KeyListed(const File& file, std::string_view path) {

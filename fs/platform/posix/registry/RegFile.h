@@ -1,13 +1,11 @@
-// The registry file of the POSIX stand-in: the model of a REGEDIT4 text, its
-// parser and writer, and where the file is (the rules are stated in
-// RegFile.cpp). The Reg*A stand-ins (RegistryCalls.cpp) work over it.
+// The registry file of this host: the model of a REGEDIT4 text, its parser
+// and writer, and where the file is (the rules are stated in RegFile.cpp).
+// The game's registry reads and writes (Registry.cpp) work over it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "WinApi.h"
 
 namespace regfile {
 
@@ -39,9 +37,9 @@ bool Parse(std::string_view text, File& file);
 std::string Serialize(const File& file);
 
 Loaded Load(const std::string& path, File& file);
-// Replaces the file at path with the file's text; ERROR_SUCCESS or the code
-// of the failure, the file then as it was.
-LONG Save(const std::string& path, bool isDefault, const File& file);
+// Replaces the file at path with the file's text; false when that failed,
+// the file then as it was.
+bool Save(const std::string& path, bool isDefault, const File& file);
 
 // True when the key path, or a key below it, is listed.
 bool KeyListed(const File& file, std::string_view path);

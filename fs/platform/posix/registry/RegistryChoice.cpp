@@ -8,15 +8,17 @@
 //  4. The prefixes of the launchers' usual places (wine/WinePrefixes.cpp),
 //     each one's system.reg read once; a prefix that cannot be read is passed
 //     over. Exactly one holding the key: it. Several: none is chosen.
-// A prefix (3, 4) is read from; writes go into it only when it holds the
-// key, else into the kit's own file, as do the writes of a run that found
-// the game nowhere.
+// A prefix (3, 4) is read from when it holds the key, and then written to
+// as well. When no prefix holds it, reads and writes go to the kit's own
+// file, as they do without Wine (its key may hold other values); with
+// several, reads find nothing and writes go to the kit's own file.
 #include "RegistryChoice.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include "FoldAZ.h"
 #include "HostFiles.h"
 #include "RegFile.h"
 #include "wine/WinePrefixes.h"
@@ -27,6 +29,7 @@ namespace regchoice {
 namespace {
 
 std::optional<Choice> chosen;
+std::string chosenKey;  // the key chosen for
 
 bool StartsWineFile(const std::string& path) {
     std::FILE* f = path.empty() ? nullptr : OpenRegularFile(path, "rb");  // plain files only, never waits
@@ -59,10 +62,8 @@ bool PrefixHolds(const std::string& prefix, const std::string& subKey) {
            regfile::KeyListed(file, winereg::View32(arch, subKey));
 }
 
-}  // namespace
-
+// The registry file of the environment, for reads and writes alike.
 Choice Current() {
-    if (chosen) return *chosen;
     Registry r = KitFile();
     if (!r.isDefault && StartsWineFile(r.file)) {
         const std::size_t slash = r.file.find_last_of('/');
@@ -72,10 +73,13 @@ Choice Current() {
     return Choice{r, r};
 }
 
+}  // namespace
+
 bool ChooseFor(const std::string& subKey, const std::string& valueName, std::vector<std::string>& several) {
     chosen.reset();
     several.clear();
-    Choice current = Current();
+    const Choice current = Current();
+    chosenKey = subKey;
     if (!current.read.isDefault) {
         chosen = current;
         return true;
@@ -87,21 +91,29 @@ bool ChooseFor(const std::string& subKey, const std::string& valueName, std::vec
         chosen = current;
         return true;
     }
-    Choice result{Registry{}, KitFile()};
+    Choice result = current;
     const char* given = std::getenv("WINEPREFIX");
     const char* home = std::getenv("HOME");
     if (given != nullptr && given[0] != '\0') {
-        result.read = Prefix(given);
-        if (PrefixHolds(given, subKey)) result.write = result.read;
+        if (PrefixHolds(given, subKey)) result.read = result.write = Prefix(given);
     } else if (home != nullptr && home[0] != '\0') {
         std::vector<std::string> holding;
         for (const std::string& prefix : wineprefixes::Discover(home))
             if (PrefixHolds(prefix, subKey)) holding.push_back(prefix);
         if (holding.size() == 1) result.read = result.write = Prefix(holding[0]);
-        else several = holding.size() > 1 ? holding : std::vector<std::string>{};
+        if (holding.size() > 1) {
+            result.read = Registry{};
+            several = holding;
+        }
     }
     chosen = result;
     return several.empty();
+}
+
+Choice For(const std::string& subKey) {
+    const bool same = chosen && chosenKey.size() == subKey.size() &&
+                      EqualFoldAZ(chosenKey.data(), subKey.data(), subKey.size());
+    return same ? *chosen : Current();
 }
 
 void Reset() { chosen.reset(); }

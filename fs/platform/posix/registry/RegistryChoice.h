@@ -1,5 +1,6 @@
-// Which registry the POSIX stand-in's calls use (RegistryChoice.cpp states
-// the order): the kit's own REGEDIT4 file or a Wine prefix's system.reg.
+// Which registry the game's registry reads and writes use (RegistryChoice.cpp
+// states the order): the kit's own REGEDIT4 file or a Wine prefix's
+// system.reg.
 #pragma once
 
 #include <string>
@@ -21,13 +22,14 @@ struct Choice {
     Registry write;
 };
 
-// The choice made for the game, or else the registry file of the
-// environment (SKINKIT_REGISTRY or the default place), its format told by
-// its first line, for reads and writes alike.
-Choice Current();
+// The choice last made for the key subKey (A to Z folded), or else the
+// registry file of the environment (SKINKIT_REGISTRY or the default place),
+// its format told by its first line, for reads and writes alike.
+Choice For(const std::string& subKey);
 
 // Chooses for the key subKey holding valueName; false when several prefixes
-// hold the key (listed in several, none chosen).
+// hold the key (listed in several; reads then find nothing, writes go to the
+// kit's own file).
 bool ChooseFor(const std::string& subKey, const std::string& valueName, std::vector<std::string>& several);
 
 // Forgets the choice (tests).

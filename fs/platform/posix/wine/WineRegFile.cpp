@@ -331,7 +331,7 @@ regfile::Loaded Load(const std::string& path, regfile::File& file, Arch& arch) {
 bool Save(const std::string& path, const regfile::File& file) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-    return regfile::Save(path, false, file) == ERROR_SUCCESS;
+    return regfile::Save(path, false, file);
 }
 
 }  // namespace winereg
