@@ -50,6 +50,23 @@ void Put(const fs::path& file, const Bytes& data) {
     WriteBytes(file, data);
 }
 
+// The names of a Tree, for messages (the bytes of big files would drown them).
+std::string Names(const std::map<std::string, Bytes>& tree) {
+    std::string names;
+    for (const auto& [name, bytes] : tree) names += name + " (" + std::to_string(bytes.size()) + " bytes)\n";
+    return names;
+}
+
+// Where two texts part, for messages: a real system.reg holds tens of
+// thousands of lines, too many for a line-by-line difference.
+std::string WhereTheyDiffer(const Bytes& got, const Bytes& want) {
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    const std::size_t from = at < 80 ? 0 : at - 80;
+    return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size()) + ", first difference at " +
+           std::to_string(at) + ":\n[" + got.substr(from, 200) + "]\nexpected:\n[" + want.substr(from, 200) + "]";
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -155,11 +172,11 @@ TEST_F(WinePrefixGame, InstallAndRemoveAsWithTheRegistryFile) {
         Put(wineGame / "Cfg" / "Vehicle.cfg", cfg);
 
         const RunResult install = RunIn(SKININSTALL_EXE, kPrefix.string());
-        EXPECT_EQ(install.output, ReplaceAll(refInstall.output, game.string(), wineGame.string()));
+        ASSERT_EQ(install.output, ReplaceAll(refInstall.output, game.string(), wineGame.string()));
         EXPECT_EQ(install.exitCode, refInstall.exitCode);
         EXPECT_EQ(ReadBytes(wineGame / "Cfg" / "Vehicle.cfg"), refCfg);
         EXPECT_EQ(ReadBytes(wineGame / "Cfg" / "Vehicle.old"), refOld);
-        EXPECT_EQ(Tree(wineGame / "Car"), refTree);
+        EXPECT_TRUE(Tree(wineGame / "Car") == refTree) << Names(Tree(wineGame / "Car"));
         // The marker right after the game's Installpath, every other byte kept.
         const std::string installLine = c.installPath[0] != '\0'
                                             ? "\"Installpath\"=\"" + ReplaceAll(c.installPath, "\\", "\\\\") + "\"\n"
@@ -167,15 +184,17 @@ TEST_F(WinePrefixGame, InstallAndRemoveAsWithTheRegistryFile) {
         const std::size_t at = made.find(installLine);
         ASSERT_NE(at, std::string::npos);
         const std::string marked = std::string(made).insert(at + installLine.size(), kMarkerLine);
-        EXPECT_EQ(ReadBytes(kPrefix / "system.reg"), marked);
+        EXPECT_TRUE(ReadBytes(kPrefix / "system.reg") == marked)
+            << WhereTheyDiffer(ReadBytes(kPrefix / "system.reg"), marked);
 
         const RunResult remove = RunIn(SKINREMOVE_EXE, kPrefix.string());
         EXPECT_EQ(remove.output, ReplaceAll(refRemove.output, game.string(), wineGame.string()));
         EXPECT_EQ(remove.exitCode, refRemove.exitCode);
         EXPECT_EQ(ReadBytes(wineGame / "Cfg" / "Vehicle.cfg"), refCfgAfter);
         EXPECT_EQ(ReadBytes(wineGame / "Cfg" / "Vehicle.old"), refOldAfter);
-        EXPECT_EQ(Tree(wineGame / "Car"), refTreeAfter);
-        EXPECT_EQ(ReadBytes(kPrefix / "system.reg"), marked);
+        EXPECT_TRUE(Tree(wineGame / "Car") == refTreeAfter) << Names(Tree(wineGame / "Car"));
+        EXPECT_TRUE(ReadBytes(kPrefix / "system.reg") == marked)
+            << WhereTheyDiffer(ReadBytes(kPrefix / "system.reg"), marked);
         EXPECT_FALSE(fs::exists(kitFile));
     }
     FreshPrefix();
@@ -208,7 +227,7 @@ TEST_F(WinePrefixGame, LeavesSystemRegAloneWhileTheWineserverRuns) {
     ASSERT_EQ(::stat((kPrefix / "system.reg").c_str(), &old), 0);
     const RunResult run = RunIn(SKININSTALL_EXE, kPrefix.string());
     EXPECT_EQ(run.output, Installed(run, wineGame.string()));
-    EXPECT_EQ(ReadBytes(kPrefix / "system.reg"), before);
+    EXPECT_TRUE(ReadBytes(kPrefix / "system.reg") == before) << WhereTheyDiffer(ReadBytes(kPrefix / "system.reg"), before);
     struct stat now {};
     ASSERT_EQ(::stat((kPrefix / "system.reg").c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, old.st_ino);
@@ -368,7 +387,7 @@ TEST_F(WinePrefixGame, NamesAreUtf8OnDiskAndMatchedInAnyLetterCase) {
         expected["CAF\xc3\x89/" + part + "/txt/r\xc3\xa9glisse/"] = "";
         expected["CAF\xc3\x89/" + part + "/txt/r\xc3\xa9glisse/" + row.name] = skinData[row.name];
     }
-    EXPECT_EQ(Tree(wineGame / "Car"), expected);
+    EXPECT_TRUE(Tree(wineGame / "Car") == expected) << Names(Tree(wineGame / "Car"));
 
     // The remover finds them by the same names and leaves the car's folders.
     const RunResult removal = RunIn(SKINREMOVE_EXE, prefix.string());
