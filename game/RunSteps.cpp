@@ -10,6 +10,7 @@
 #include "FileCore.h"
 #include "HostHelpers.h"
 #include "InstallerState.h"
+#include "Platform.h"
 #include "RunRecord.h"
 #include "VehicleCfg.h"
 
@@ -50,16 +51,23 @@ void StartRun(const char* title) {
 // drive: such a value is refused. So is "\" alone, which the cut leaves
 // empty in the same way. "C:\" is cut to "C:", and the paths "C:\Cfg\..."
 // built from it lie at the root of C: as meant.
+// The folder is then taken as the host names it (a Wine prefix's drive, say);
+// a game found in several places is found in none, the places listed.
 bool FindGame() {
     InstallPath[0] = '\0';
     const RegistryRead read = ReadRegistryText(REGISTRY_KEY, "Installpath", InstallPath, REGISTRY_READ_SIZE);
+    if (read == RegistryRead::InSeveralPlaces) {
+        std::printf("\n***\tERROR: Gravelmax is installed in more than one Wine prefix; set WINEPREFIX to one of them:\n");
+        for (std::size_t i = 0; RegistryPlace(i) != nullptr; ++i) std::printf("\t'%s'\n", RegistryPlace(i));
+        return false;
+    }
     if (read == RegistryRead::KeyMissing || read == RegistryRead::ValueMissing) {
         std::printf("\n***\tERROR: Gravelmax not installed!\n");
         return false;
     }
     std::size_t length = std::strlen(InstallPath);
     if (length != 0 && InstallPath[length - 1] == '\\') InstallPath[length - 1] = '\0';
-    if (InstallPath[0] == '\0') {
+    if (InstallPath[0] == '\0' || !HostFolderFromRegistry(InstallPath, STATE_PATH_SIZE)) {
         std::printf("\n***\tERROR: Gravelmax's folder in the registry can't be used!\n");
         return false;
     }

@@ -81,8 +81,10 @@ bool IsHostLink(const char* path);
 // The game's registry: text values of one key of the local machine, in the
 // 32-bit view, where a 32-bit installer leaves them (whatever the width of
 // this build). Keys and value names are matched without regard to case.
-// Windows keeps them in its registry; elsewhere a REGEDIT4 file stands in
-// for it (posix/registry/RegFile.cpp says which file and how it is kept).
+// Windows keeps them in its registry. Elsewhere the registry is the one of
+// several places that holds the key (posix/registry/RegistryChoice.cpp says
+// which, in order): a REGEDIT4 file of the kit (posix/registry/RegFile.cpp)
+// or the registry of a Wine prefix the game was installed into.
 //
 // ReadRegistryText reads value valueName of key into out (size bytes, its
 // terminating zero included) and tells what it found; out is written only
@@ -93,13 +95,30 @@ bool IsHostLink(const char* path);
 //  - ValueMissing: the key is there, the value is not.
 //  - NotText: the value is there but holds no text (a number, raw bytes).
 //  - TooLong: a text that does not fit in out with its zero.
+//  - InSeveralPlaces: more than one of the host's registries holds the key
+//    (Wine prefixes) and none was read; RegistryPlace(i) names each.
 // WriteRegistryText stores text as the text value valueName of key, making
 // the key and any missing keys above it, in the registry the last read of
-// that key found it in (on Windows the one registry there is). True when it
-// was stored; a registry that cannot be written is left as it was.
-enum class RegistryRead { Text, KeyMissing, ValueMissing, NotText, TooLong };
+// that key found it in (on Windows the one registry there is; elsewhere,
+// when it was found in none or in several, the kit's own file). True when it
+// was stored; a registry that cannot be written is left as it was, as is a
+// Wine prefix's while a program of that prefix may run.
+//
+// RegistryPlace gives, after a read that found its key InSeveralPlaces, the
+// index-th of those places (a host folder) and null past the last; on
+// Windows always null.
+//
+// HostFolderFromRegistry turns a folder read from the registry into a path of
+// the file layer, in place within size bytes; false when it names no folder
+// that can be used. On Windows the folder stays as it is. Elsewhere a folder
+// read from a Wine prefix is a Windows path that the prefix's drives map to
+// a host folder; from then on the file layer names the files below it as
+// Wine stores them (posix/HostFiles.h).
+enum class RegistryRead { Text, KeyMissing, ValueMissing, NotText, TooLong, InSeveralPlaces };
 RegistryRead ReadRegistryText(const char* key, const char* valueName, char* out, std::size_t size);
 bool WriteRegistryText(const char* key, const char* valueName, const char* text);
+const char* RegistryPlace(std::size_t index);
+bool HostFolderFromRegistry(char* folder, std::size_t size);
 
 // Names as the host's file system matches them, for the checks that must
 // agree with it (is this skin folder already another skin's?).

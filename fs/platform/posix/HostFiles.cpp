@@ -9,6 +9,10 @@
 // no case keeps the case it was given, so a write creates it as spelled. A
 // path that begins with "\" (or "/") starts at the root.
 //
+// A game in a Wine prefix (UseWineNames): names from the game's side are
+// turned into UTF-8 first and compared with Wine's letter case, as the
+// header says.
+//
 // Opens take what is in the folder as it is, and never more:
 //  - Only a regular file opens. A folder, FIFO, device or socket counts as a
 //    file that cannot be opened (a read-open goes on to the archives). Such a
@@ -39,8 +43,29 @@
 
 #include "FoldAZ.h"
 #include "Platform.h"
+#include "wine/Unicode.h"
 
 namespace {
+
+// The game folder while names are Wine's (UseWineNames); else none.
+bool wineNames = false;
+std::string wineRoot;
+
+// The name at name[0..n) equals entry as the file system matches them.
+bool SameEntryName(const char* entry, const char* name, std::size_t n) {
+    if (!wineNames) return std::strlen(entry) == n && EqualFoldAZ(entry, name, n);
+    return SameWineName(entry, std::string(name, n));
+}
+
+// path with the game's bytes as names on disk (see UseWineNames).
+std::string WineSpelling(const std::string& path) {
+    if (!wineNames) return path;
+    const bool below = path.size() > wineRoot.size() && path.compare(0, wineRoot.size(), wineRoot) == 0 &&
+                       (path[wineRoot.size()] == '/' || path[wineRoot.size()] == '\\');
+    if (below) return wineRoot + wineunicode::Cp1252ToUtf8(path.substr(wineRoot.size()));
+    if (!path.empty() && path[0] != '/') return wineunicode::Cp1252ToUtf8(path);
+    return path;
+}
 
 struct IgnoreFileSizeSignal {
     IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -58,7 +83,7 @@ bool FindFolded(const std::string& dir, const char* name, std::size_t n, std::st
     if (d == nullptr) return false;
     bool ok = false;
     while (dirent* e = ::readdir(d)) {
-        if (std::strlen(e->d_name) == n && EqualFoldAZ(e->d_name, name, n)) {
+        if (SameEntryName(e->d_name, name, n)) {
             found = e->d_name;
             ok = true;
             break;
@@ -115,8 +140,23 @@ int OpenPlain(const char* path, bool write) {
 
 }  // namespace
 
+void UseWineNames(const std::string& root) {
+    wineNames = true;
+    wineRoot = root;
+}
+
+bool WineNamesInUse() { return wineNames; }
+
+bool SameWineName(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (wineunicode::FoldCase(wineunicode::NextCodePoint(a, i)) != wineunicode::FoldCase(wineunicode::NextCodePoint(b, j)))
+            return false;
+    return i == a.size() && j == b.size();
+}
+
 std::string ResolveHostPath(const char* path) {
-    std::string direct(path);
+    std::string direct = WineSpelling(path);
     for (char& c : direct)
         if (c == '\\') c = '/';
     if (Exists(direct)) return direct;

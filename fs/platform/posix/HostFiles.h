@@ -19,3 +19,16 @@ bool IsReadOnlyFile(const std::string& hostPath);
 // file policy: regular files only, never blocking, and a write never through
 // a link. mode is "rb" or "wb". Null with errno set when it cannot be opened.
 std::FILE* OpenRegularFile(const std::string& hostPath, const char* mode);
+
+// From now on, names are those of a game in a Wine prefix whose folder is
+// the host path root (UseWineNames, once the game is found there): the names
+// of a relative path, and those after root in a path below it, are bytes of
+// code page 1252 and become UTF-8 on disk, as Wine stores them; and names
+// match without regard to letter case the way Wine matches them, every
+// letter and not only A to Z (wine/Unicode.h, FoldCase). Other paths, and
+// root itself, stay as they are.
+void UseWineNames(const std::string& root);
+bool WineNamesInUse();
+
+// True when two names (UTF-8) are the same under Wine's letter case.
+bool SameWineName(const std::string& a, const std::string& b);

@@ -6,6 +6,8 @@
 //    a text that fits with its zero reaches the caller.
 //  - A write opens the key, creating it and any missing keys above it, and
 //    stores the text as REG_SZ, its size counting the terminating zero.
+//  - There is one registry, so a key is never in several places, and a
+//    folder read from it is a path of this host as it stands.
 #include <cstring>
 #include <vector>
 
@@ -44,3 +46,7 @@ bool WriteRegistryText(const char* key, const char* valueName, const char* text)
     RegCloseKey(opened);
     return status == ERROR_SUCCESS;
 }
+
+const char* RegistryPlace(std::size_t) { return nullptr; }
+
+bool HostFolderFromRegistry(char*, std::size_t) { return true; }
