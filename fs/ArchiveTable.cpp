@@ -2,7 +2,6 @@
 // entry tables, the lookup of a name in them, and moving an archive's stream
 // to an entry. Registration itself is FffArchive's.
 #include <cstring>
-#include <limits>
 
 #include "FileCore.h"
 
@@ -25,12 +24,7 @@ bool ArchiveNameEquals(const char* stored, const char* wanted, std::size_t wante
 
 }  // namespace
 
-void SeekArchive(std::FILE* stream, std::int64_t position) {
-    if (position > std::numeric_limits<long>::max())
-        std::fseek(stream, 0, SEEK_END);
-    else
-        std::fseek(stream, static_cast<long>(position), SEEK_SET);
-}
+void SeekArchive(std::FILE* stream, std::int64_t position) { HostSeek(stream, position, SEEK_SET); }
 
 const ArchiveEntry* FindArchiveEntry(const char* path, std::size_t length, std::FILE*& stream) {
     const std::uint32_t h = NameHash(path);

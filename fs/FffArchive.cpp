@@ -23,11 +23,11 @@ std::uint32_t ReadLe32(const unsigned char* p) {
 }
 
 // Bytes from the current position to the end of the file, or -1.
-long BytesLeft(std::FILE* f) {
-    long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
-    long end = std::ftell(f);
-    std::fseek(f, here, SEEK_SET);
+long long BytesLeft(std::FILE* f) {
+    const long long here = HostTell(f);
+    if (here < 0 || HostSeek(f, 0, SEEK_END) != 0) return -1;
+    const long long end = HostTell(f);
+    HostSeek(f, here, SEEK_SET);
     return end < here ? -1 : end - here;
 }
 
@@ -55,7 +55,7 @@ FffRead ReadFffDirectory(std::FILE* f, FffDirectory& dir) {
 
     // Only what the file holds is asked for: a damaged entryTableSize near
     // 4 GiB costs no memory.
-    long left = BytesLeft(f);
+    const long long left = BytesLeft(f);
     std::uint64_t present = 0;
     if (left >= 0) {
         dir.fileSize += static_cast<std::uint64_t>(left);

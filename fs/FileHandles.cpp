@@ -50,7 +50,7 @@ std::int32_t DiskFile::GetSize() {
 
 std::int32_t DiskFile::Tell() {
     IsOpen();
-    return static_cast<std::int32_t>(std::ftell(stream));
+    return static_cast<std::int32_t>(HostTell(stream));
 }
 
 void DiskFile::Seek(std::int32_t position) {
@@ -74,7 +74,7 @@ std::int32_t PackedFile::GetSize() {
 
 std::int32_t PackedFile::Tell() {
     IsOpen();
-    return static_cast<std::int32_t>(std::ftell(stream) - static_cast<long>(offset));
+    return static_cast<std::int32_t>(HostTell(stream) - static_cast<long long>(offset));
 }
 
 // A position is counted in 64 bits: an entry may lie near the 4 GiB end of
@@ -89,7 +89,7 @@ void PackedFile::Seek(std::int32_t position) {
 
 bool PackedFile::IsEof() {
     IsOpen();
-    return std::int64_t{std::ftell(stream)} >= std::int64_t{offset} + size;
+    return std::int64_t{HostTell(stream)} >= std::int64_t{offset} + size;
 }
 
 void CloseFile(FileHandle* handle) {

@@ -5,6 +5,7 @@
 // length, so they take no disk space where the host keeps holes (Linux, and
 // Wine on it); they are never read whole here.
 #include <cstdint>
+#include <fstream>
 #include <functional>
 
 #include "InstallerFixture.h"
@@ -53,6 +54,33 @@ TEST_F(Installer, SkinFileOf2GiBOrMoreFailsItsCopies) {
         ExpectSkinTree("Big_Truck", "red_line", {c.file});
     }
     fs::remove(work / "t10.tex");
+}
+
+// An archive of 2 GiB and a byte whose skin file lies behind 2 GiB (a hole,
+// then the entry's bytes at the very end): the file is read from there whole
+// and the skin installed.
+TEST_F(Installer, AnArchiveEntryBehind2GiBIsRead) {
+    FreshGame();
+    WriteSkin("Big Truck", "Red Line", "red line");
+    const Bytes data = skinData.at("t11.tex");
+    const std::uint32_t offset = static_cast<std::uint32_t>(k2GiB + 1 - data.size());
+    fs::remove(work / "t11.tex");
+    const fs::path archive = game / "Game.cod";
+    ArchiveBuilder().AddRecord("t11.tex", offset, static_cast<std::uint32_t>(data.size())).WriteTo(archive);
+    fs::resize_file(archive, offset);
+    {
+        std::ofstream out(archive, std::ios::binary | std::ios::app);
+        out << data;
+    }
+    ASSERT_EQ(fs::file_size(archive), k2GiB + 1);
+    const Bytes cfg = JoinSections({Section(0, CarKeys("Big Truck", "Blue", "blue"))});
+    WriteVehicleCfg(cfg);
+
+    RunResult r = Run();
+    EXPECT_EQ(r.output, Head(r.output, "Big Truck", "Red Line") + kUpdated + CopyLines() + InstalledTail("Red Line"));
+    ExpectOrderlyEnd(r);
+    ExpectSkinTree("Big_Truck", "red_line");
+    fs::remove(archive);
 }
 
 // A Vehicle.cfg of 2 GiB or more (here its text followed by a hole) is

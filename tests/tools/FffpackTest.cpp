@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -246,6 +247,28 @@ TEST(FffpackList, ListsEveryRecordAndReportsDamage) {
         EXPECT_EQ(r.output, e.output);
         EXPECT_EQ(r.errors, e.errors);
     }
+}
+
+// An archive of 2 GiB and a byte (a hole, then its one entry's bytes at the
+// very end): listed, and its entry extracted from behind 2 GiB.
+TEST(FffpackList, AnArchiveOf2GiBAndAByte) {
+    constexpr std::uint32_t k2GiB = 0x80000000u;
+    ScratchDir dir;
+    const fs::path archive = dir / "game.cod";
+    ArchiveBuilder().AddRecord("far.bin", k2GiB - 3, 4).WriteTo(archive);
+    fs::resize_file(archive, k2GiB - 3);
+    {
+        std::ofstream out(archive, std::ios::binary | std::ios::app);
+        out << "tail";
+    }
+    ASSERT_EQ(fs::file_size(archive), std::uintmax_t{k2GiB} + 1);
+    RunResult r = Fffpack(dir, {"list", "game.cod"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "         4  far.bin\n1 entries, 4 bytes\n");
+    EXPECT_EQ(r.errors, "");
+    r = Fffpack(dir, {"extract", "game.cod", "-C", "out"});
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(ReadBytes(dir / "out" / "far.bin"), "tail");
 }
 
 TEST(FffpackList, WrongCommandLinesAndMissingArchive) {

@@ -385,8 +385,8 @@ private:
         if (!out) return Failed("cannot write " + shown);
         // Entries usually follow one another: a seek to where the stream stands
         // would only throw its buffer away.
-        if (std::ftell(archive_.file) != static_cast<long>(e.offset) &&
-            std::fseek(archive_.file, static_cast<long>(e.offset), SEEK_SET) != 0)
+        if (HostTell(archive_.file) != static_cast<long long>(e.offset) &&
+            HostSeek(archive_.file, e.offset, SEEK_SET) != 0)
             return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.path);
         if (!buffer_) buffer_ = std::make_unique<char[]>(kBuffer);
         for (std::uint32_t left = e.size; left > 0;) {

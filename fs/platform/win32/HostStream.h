@@ -16,6 +16,11 @@ inline std::size_t HostReadBytes(void* data, std::size_t n, std::FILE* f) {
     return std::fread(data, 1, n, f);
 }
 
+// A stream's position in 64 bits, -1 when the host cannot tell; and a seek to
+// a 64-bit position (whence as for fseek), 0 on success. Archives reach 4 GiB.
+inline long long HostTell(std::FILE* f) { return _ftelli64(f); }
+inline int HostSeek(std::FILE* f, long long position, int whence) { return _fseeki64(f, position, whence); }
+
 // The length of a stream's file in 64 bits, the position left where it was;
 // -1 when the host cannot tell.
 inline long long HostStreamLength(std::FILE* f) {
