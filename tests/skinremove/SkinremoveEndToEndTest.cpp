@@ -189,6 +189,11 @@ TEST_F(Remover, RefusalsLeaveTheGameAsItWas) {
          "\n***\tERROR: the 'Red Line' skin is listed with the 'red_line_2' skin directory, not 'red_line'!\n"},
         {"a directory that begins the skin's folder", std::vector<std::string>{buggy, bigTruck(1, "Red Line", "red")},
          "\n***\tERROR: the 'Red Line' skin is listed with the 'red' skin directory, not 'red_line'!\n"},
+        // The folder another skin lists in another letter case is the same
+        // folder: that skin's files are not deleted.
+        {"another skin lists the folder in another letter case",
+         std::vector<std::string>{buggy, bigTruck(1, "Stripes,Red Line", "RED_LINE,red_line")},
+         "\n***\tERROR: the 'red_line' skin directory is listed for another skin too!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
