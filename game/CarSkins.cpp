@@ -87,6 +87,14 @@ bool ReadGameCars(std::vector<GameCar>& cars) {
     return true;
 }
 
+bool StartReadingGame(const char* title, std::vector<GameCar>& cars) {
+    StartRun(title);
+    if (!FindGame()) return false;
+    RegisterGameArchives();
+    SetGamePathsToRead();
+    return ReadGameCars(cars);
+}
+
 std::string CarFolderName(const std::string& name) {
     std::string folder = name;
     for (char& c : folder)

@@ -42,6 +42,12 @@ void SetGamePathsToRead();
 // when it cannot be opened or is 2 GiB or more.
 bool ReadGameCars(std::vector<GameCar>& cars);
 
+// The start of a run that only reads the game: banner (title), the game's
+// folder, its archives, "Gravelmax found:" and the car sections. False, its
+// line printed, when the game or its Vehicle.cfg is not found; the caller
+// then closes the run.
+bool StartReadingGame(const char* title, std::vector<GameCar>& cars);
+
 // The car's folder name: its Name with blanks as underscores.
 std::string CarFolderName(const std::string& name);
 

@@ -71,15 +71,8 @@ std::vector<std::string> UnlistedFolders(const std::vector<const GameCar*>& list
 }  // namespace
 
 int SkinListMain(int argc, char** argv) {
-    StartRun("Gravelmax Skin List v1.0");
-    if (!FindGame()) {
-        CloseRun(false, false);
-        return 1;
-    }
-    RegisterGameArchives();
-    SetGamePathsToRead();
     std::vector<GameCar> cars;
-    if (!ReadGameCars(cars)) {
+    if (!StartReadingGame("Gravelmax Skin List v1.0", cars)) {
         CloseRun(false, false);
         return 1;
     }

@@ -176,17 +176,10 @@ int SkinNewMain(int argc, char** argv) {
     const char* dir = argv[2];
     const char* folder = argv[3];
 
-    StartRun("Gravelmax New Skin v1.0");
-    if (!FindGame()) {
-        CloseRun(false, false);
-        return 1;
-    }
-    RegisterGameArchives();
-    SetGamePathsToRead();
     std::vector<GameCar> cars;
     std::size_t at = 0;
     const GameCar* found = nullptr;
-    if (!ReadGameCars(cars)) {
+    if (!StartReadingGame("Gravelmax New Skin v1.0", cars)) {
         // its line printed
     } else if (!HasCar(cars, car)) {
         std::printf("\n***\tERROR: '%s' car not found!\n", car);
