@@ -25,34 +25,11 @@ import sys
 import tempfile
 import zlib
 
+from tgaread import read_tga
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCALE = 2
 TEXTURES = ("t9", "t11")
-
-
-def read_tga(path):
-    """Width, height and rows (top row first) of RGBA tuples of an
-    uncompressed true-colour TGA of 24 or 32 bits."""
-    with open(path, "rb") as f:
-        data = f.read()
-    id_length, _, image_type = data[0], data[1], data[2]
-    width, height, depth, descriptor = struct.unpack("<HHBB", data[12:18])
-    if image_type != 2 or depth not in (24, 32):
-        raise SystemExit(f"{path}: not an uncompressed 24- or 32-bit TGA")
-    step = depth // 8
-    at = 18 + id_length
-    rows = []
-    for _ in range(height):
-        row = []
-        for x in range(width):
-            p = data[at + x * step: at + (x + 1) * step]
-            alpha = p[3] if step == 4 else 255
-            row.append((p[2], p[1], p[0], alpha))
-        rows.append(row)
-        at += width * step
-    if not descriptor & 0x20:  # bottom-left origin: the file holds the bottom row first
-        rows.reverse()
-    return width, height, rows
 
 
 def over_checkerboard(rows):
