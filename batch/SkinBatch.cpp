@@ -129,7 +129,7 @@ private:
 
     void NotDone(const char* line, const std::string& folder) {
         ++total_;
-        std::printf(line, folder.c_str());
+        std::printf(line, ShownPath(folder.c_str()).c_str());
     }
 
     bool AlreadyRun(const fs::path& path) const {
@@ -145,7 +145,7 @@ private:
         std::string folder;
         int code = SKIN_NOT_COUNTED;
         if (!TextOf(skin.path, folder)) return NotDone("\n***\tERROR: '%s' is not a folder!\n", skin.shown);
-        std::printf("\n>>>\tSkin folder: '%s'\n", skin.shown.c_str());
+        std::printf("\n>>>\tSkin folder: '%s'\n", ShownPath(skin.shown.c_str()).c_str());
         if (!RunAgainInFolder(folder, SKIN_RUN_MARK, code))
             return NotDone("\n***\tERROR: '%s' is not a folder!\n", skin.shown);
         ++total_;

@@ -14,7 +14,10 @@ constexpr std::uint32_t NOT_FOUND = UINT32_MAX;
 // with its brackets.
 constexpr std::size_t MAX_HEADER_TOKEN = CFG_NAME_SIZE + 1;
 
-bool Terminated(const char* field) { return std::memchr(field, 0, CFG_NAME_SIZE) != nullptr; }
+template <std::size_t N>
+bool Terminated(const char (&field)[N]) {
+    return std::memchr(field, 0, N) != nullptr;
+}
 
 // A pattern buffer of the name's length plus 5 bytes, zero-filled.
 char* NewPattern(const char* prefix, const char* name, const char* suffix) {

@@ -15,7 +15,8 @@
 //  - ValueLength 0 means no value: missing section, missing key, empty value or
 //    empty file alike. An empty Section or Key leaves the previous result.
 //  - Value holds at most 16383 characters; a longer value is cut there. A name
-//    field with no terminator in its 256 bytes finds nothing.
+//    field with no terminator in its 256 bytes (FileName: its CFG_PATH_SIZE
+//    bytes, a path of 255 characters in the text of paths) finds nothing.
 //  - WholeValue() hands back the whole value of the last lookup, of any
 //    length and byte for byte (a zero byte included), as a view into the
 //    cached text (or into Value when nothing was found). It stays valid until
@@ -34,9 +35,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Platform.h"
+
 class FileHandle;
 
 constexpr std::size_t CFG_NAME_SIZE = 256;
+constexpr std::size_t CFG_PATH_SIZE = PATH_TEXT_BYTES;
 constexpr std::size_t CFG_VALUE_SIZE = 16384;
 
 class CfgReader {
@@ -59,13 +63,13 @@ private:
     char* Text = nullptr;
     char* SectionPattern = nullptr;
     char* KeyPattern = nullptr;
-    char CachedFileName[CFG_NAME_SIZE] = {};
+    char CachedFileName[CFG_PATH_SIZE] = {};
     std::uint32_t CachedLength = 0;
 
 public:
     char Section[CFG_NAME_SIZE] = {};
     char Key[CFG_NAME_SIZE] = {};
-    char FileName[CFG_NAME_SIZE] = {};
+    char FileName[CFG_PATH_SIZE] = {};
     char DefaultValue[CFG_NAME_SIZE] = {};
     char Value[CFG_VALUE_SIZE] = {};
     std::uint32_t ValueLength = 0;

@@ -35,9 +35,9 @@ long long BytesLeft(std::FILE* f) {
 
 std::FILE* OpenFffFile(const char* path) {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    std::size_t length = std::strlen(path);
-    if (length >= FS_NAME_SIZE) return nullptr;
-    char work[FS_NAME_SIZE];
+    if (!FitsFileLayer(path)) return nullptr;
+    const std::size_t length = std::strlen(path);
+    char work[PATH_TEXT_BYTES];
     std::memcpy(work, path, length + 1);
     ToBackSlashes(work);
     return OpenHostFile(work, "rb");
@@ -91,7 +91,7 @@ bool FffEntryInFile(const ArchiveEntry& entry, std::uint64_t fileSize) {
 
 void RegisterFFF(const char* path) {
     if (path == nullptr || path[0] == '\0') return;
-    if (std::strlen(path) >= FS_NAME_SIZE) return;
+    if (!FitsFileLayer(path)) return;
     if (Archives.count >= ARCHIVE_SLOTS) {
         DebugLog("---\tREGISTER_FFF: archive table full (%s)\n", path);
         return;

@@ -6,8 +6,9 @@
 //
 // Rules:
 //  - A name may use "/" or "\" between folders. Opening works on its own copy
-//    of the name (at most 255 characters; a longer name is refused), never on
-//    the caller's text.
+//    of the name (at most 255 characters as the host counts them; a longer
+//    name is refused), never on the caller's text. Names are in the text of
+//    paths (Platform.h: UTF-8 on Windows).
 //  - Writing (FS_WRITE, tested first) always goes to disk, creating or
 //    emptying the file. A failed write-open is never fatal.
 //  - Reading (FS_READ) looks on disk first, then in the registered archives in
@@ -38,11 +39,15 @@
 
 #include "FoldAZ.h"
 #include "HostStream.h"
+#include "Platform.h"
 
 enum : int { FS_READ = 1, FS_WRITE = 2 };
 
-// Longest name the file layer takes: 255 characters and the terminator.
+// Longest name the file layer takes: 255 characters (as the host counts them,
+// PathCharacters) and the terminator. Such a name takes at most
+// PATH_TEXT_BYTES bytes; FitsFileLayer tells whether a name is one.
 constexpr std::size_t FS_NAME_SIZE = 256;
+bool FitsFileLayer(const char* name);
 
 [[noreturn]] void FatalError(const char* message);
 void DebugLog(const char* format, ...);
@@ -195,7 +200,7 @@ struct ArchiveSlot {
     std::uint32_t* nameHashes = nullptr;
     std::FILE* stream = nullptr;
     std::int32_t entryCount = 0;
-    char path[FS_NAME_SIZE] = {};
+    char path[PATH_TEXT_BYTES] = {};
     bool isOpen = false;
 };
 

@@ -80,6 +80,10 @@ FileHandle* OpenForRead(const char* name, char* path, std::size_t length, bool t
 
 }  // namespace
 
+bool FitsFileLayer(const char* name) {
+    return name != nullptr && std::strlen(name) < PATH_TEXT_BYTES && PathCharacters(name) < FS_NAME_SIZE;
+}
+
 void ToForwardSlashes(char* text) {
     for (; *text != '\0'; ++text)
         if (*text == '\\') *text = '/';
@@ -100,8 +104,8 @@ FileHandle* OpenFileEx(const char* name, int mode, bool report) {
     // A name that does not fit the working path is refused: a write-open
     // fails as any write-open may, a read-open as a file found nowhere.
     const std::size_t length = std::strlen(name);
-    const bool tooLong = length >= FS_NAME_SIZE;
-    char path[FS_NAME_SIZE];
+    const bool tooLong = !FitsFileLayer(name);
+    char path[PATH_TEXT_BYTES];
     if (!tooLong) {
         std::memcpy(path, name, length + 1);
         ToBackSlashes(path);
@@ -116,9 +120,9 @@ FileHandle* OpenFileEx(const char* name, int mode, bool report) {
 
 bool ReplaceFile(const char* tempName, const char* name) {
     if (tempName == nullptr || name == nullptr || tempName[0] == '\0' || name[0] == '\0') return false;
-    if (std::strlen(tempName) >= FS_NAME_SIZE || std::strlen(name) >= FS_NAME_SIZE) return false;
-    char from[FS_NAME_SIZE];
-    char to[FS_NAME_SIZE];
+    if (!FitsFileLayer(tempName) || !FitsFileLayer(name)) return false;
+    char from[PATH_TEXT_BYTES];
+    char to[PATH_TEXT_BYTES];
     std::strcpy(from, tempName);
     std::strcpy(to, name);
     ToBackSlashes(from);

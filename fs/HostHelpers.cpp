@@ -19,8 +19,8 @@ namespace {
 // A file or folder name as the host calls take it: at most 255 characters,
 // "/" turned into "\". False for none, an empty name or a longer one, which
 // is refused rather than cut (cut, it could name another file).
-bool HostName(const char* name, char (&path)[FS_NAME_SIZE]) {
-    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= FS_NAME_SIZE) return false;
+bool HostName(const char* name, char (&path)[PATH_TEXT_BYTES]) {
+    if (name == nullptr || name[0] == '\0' || !FitsFileLayer(name)) return false;
     std::strcpy(path, name);
     ToBackSlashes(path);
     return true;
@@ -29,7 +29,7 @@ bool HostName(const char* name, char (&path)[FS_NAME_SIZE]) {
 }  // namespace
 
 void RemoveFile(const char* name) {
-    char path[FS_NAME_SIZE] = {};
+    char path[PATH_TEXT_BYTES] = {};
     if (!HostName(name, path)) {
         if (name == nullptr || name[0] == '\0') DebugLog("---\tFILE_SYSTEM: DELETEFILE NO FILENAME\n");
         else DebugLog("---\tDELETE_FILE: NAME TOO LONG: %s\n", name);
@@ -42,20 +42,20 @@ void RemoveFile(const char* name) {
 }
 
 bool RemoveFileIfThere(const char* name) {
-    char path[FS_NAME_SIZE] = {};
+    char path[PATH_TEXT_BYTES] = {};
     if (!HostName(name, path)) return false;
     // Nothing at the name, or not even its folder: nothing left to delete.
     return RemoveHostFile(path) != FileRemoval::Refused;
 }
 
 bool IsLink(const char* path) {
-    char host[FS_NAME_SIZE] = {};
+    char host[PATH_TEXT_BYTES] = {};
     if (!HostName(path, host)) return false;
     return IsHostLink(host);
 }
 
 void RemoveEmptyFolder(const char* path) {
-    char host[FS_NAME_SIZE] = {};
+    char host[PATH_TEXT_BYTES] = {};
     if (HostName(path, host)) RemoveEmptyHostFolder(host);  // one holding anything stays, in silence
 }
 

@@ -50,7 +50,7 @@ std::string ArchiveKey(const std::string& folder, const char* name) {
 }  // namespace
 
 void SetGamePathsToRead() {
-    std::printf("\nGravelmax found:\t'%s'\n", InstallPath);
+    std::printf("\nGravelmax found:\t'%s'\n", ShownPath(InstallPath).c_str());
     FormatPath(VehicleCfgPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.cfg");
 }
 
@@ -58,11 +58,11 @@ bool ReadGameCars(std::vector<GameCar>& cars) {
     cars.clear();
     OwnedFile source(TryOpenFile(VehicleCfgPath, FS_READ));
     if (!source) {
-        std::printf("\n***\tERROR: '%s' not found\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' not found\n", ShownPath(VehicleCfgPath).c_str());
         return false;
     }
     if (source->GetSize() < 0) {
-        std::printf("\n***\tERROR: '%s' is too large!\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' is too large!\n", ShownPath(VehicleCfgPath).c_str());
         return false;
     }
     source.reset();
@@ -72,7 +72,8 @@ bool ReadGameCars(std::vector<GameCar>& cars) {
         std::printf("\n***\tERROR: out of memory!\n");
         return false;
     }
-    // The open above took the path, so it fits the reader's 255 characters.
+    // The open above took the path, so it fits the reader's 255 characters
+    // (PathCharacters) and so its bytes.
     std::memcpy(reader->FileName, VehicleCfgPath, std::strlen(VehicleCfgPath) + 1);
     for (int index = 0;; ++index) {
         std::snprintf(reader->Section, sizeof reader->Section, "Car%d", index);
@@ -145,7 +146,8 @@ GameFileFinder::Folder& GameFileFinder::Listed(const std::string& folder) {
     const std::size_t slash = folder.rfind('\\');
     const Folder& parent = Listed(slash == std::string::npos ? std::string() : folder.substr(0, slash));
     if (!parent.exists) return f;
-    auto child = parent.byName.find(Folded(folder.substr(slash == std::string::npos ? 0 : slash + 1)));
+    const std::string name = folder.substr(slash == std::string::npos ? 0 : slash + 1);
+    auto child = parent.byName.find(Folded(PathTextOfGameName(name.c_str())));
     if (child == parent.byName.end() || !parent.entries[child->second].folder) return f;
     f.hostPath = parent.hostPath + "\\" + parent.entries[child->second].name;
     return List(f);
@@ -165,12 +167,13 @@ const std::vector<HostFolderEntry>* GameFileFinder::Listing(const std::string& f
 FoundFile GameFileFinder::Find(const std::string& folder, const char* name) {
     FoundFile found;
     Folder& f = Listed(folder);
-    auto onDisk = f.byName.find(Folded(name));
+    const std::string hostName = PathTextOfGameName(name);
+    auto onDisk = f.byName.find(Folded(hostName));
     if (onDisk != f.byName.end()) {
         // The name as spelled wins over another spelling, as an open takes it.
         const HostFolderEntry* entry = &f.entries[onDisk->second];
         for (const HostFolderEntry& e : f.entries)
-            if (e.name == name) entry = &e;
+            if (e.name == hostName) entry = &e;
         if (entry->file) {
             found.place = FoundFile::Place::Disk;
             found.diskPath = f.hostPath + "\\" + entry->name;

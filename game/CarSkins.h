@@ -16,6 +16,9 @@
 //  - A skin file is found as the game finds it: on disk first (a plain file,
 //    or a link to one, named in any letter case), then in the archives in
 //    the order they were registered, the first entry of an archive winning.
+//  - Folder and file names are the game's (its code page); they meet the
+//    host's listing in the text of paths (Platform.h), where the listing's
+//    names stay.
 //  - Each folder is listed once, and the archives are indexed once, so a
 //    game of thousands of cars is looked through in time linear in its size.
 #pragma once
@@ -74,7 +77,8 @@ public:
     // The file name in folder (a path below the game folder with "\").
     FoundFile Find(const std::string& folder, const char* name);
 
-    // The folder's entries on disk; none when no folder stands there.
+    // The folder's entries on disk (names in the text of paths); none when
+    // no folder stands there.
     const std::vector<HostFolderEntry>* Listing(const std::string& folder);
 
     // How many of the nine skin files of the car's skin dir the game lacks.

@@ -136,11 +136,9 @@ bool UndoInstallation(const Record& record, char* work) {
 // (nothing healed) when neither folder is left, or when either is stored
 // under another name: nothing is deleted then.
 bool FinishRemoval(const Record& record) {
-    std::string car = record.car;
-    BlanksToUnderscores(car.data());
     char single[STATE_PATH_SIZE], multi[STATE_PATH_SIZE];
-    FormatPath(single, sizeof single, "%s\\Car\\%s\\single\\txt\\%s", InstallPath, car.c_str(), record.dir.c_str());
-    FormatPath(multi, sizeof multi, "%s\\Car\\%s\\multi\\txt\\%s", InstallPath, car.c_str(), record.dir.c_str());
+    FormatSkinFolder(single, sizeof single, record.car.c_str(), record.dir.c_str(), true);
+    FormatSkinFolder(multi, sizeof multi, record.car.c_str(), record.dir.c_str(), false);
     char stored[STATE_NAME_SIZE];
     const bool left = StoredHostName(single, stored, sizeof stored) || StoredHostName(multi, stored, sizeof stored);
     if (!left || !IsSkinFolderOf(single, record.dir.c_str()) || !IsSkinFolderOf(multi, record.dir.c_str()))

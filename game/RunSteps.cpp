@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Console.h"
 #include "FffArchive.h"
@@ -21,6 +22,9 @@ const char* const ARCHIVES[] = {"Language.cod", "Game.cod"};
 constexpr unsigned LOCK_WAIT_MS = 10000;
 
 FolderLock* gameLock = nullptr;
+
+// The game's folder is read as up to 255 characters in the text of paths.
+static_assert(STATE_PATH_SIZE >= PATH_TEXT_BYTES, "InstallPath holds a folder of 255 characters");
 
 }  // namespace
 
@@ -83,7 +87,7 @@ void RegisterGameArchives() {
 }
 
 void SetGamePaths() {
-    std::printf("\nGravelmax found:\t'%s'\n", InstallPath);
+    std::printf("\nGravelmax found:\t'%s'\n", ShownPath(InstallPath).c_str());
     FormatPath(VehicleCfgPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.cfg");
     FormatPath(VehicleOldPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.old");
     FormatPath(VehicleNewPath, STATE_PATH_SIZE, "%s\\%s", InstallPath, "Cfg\\Vehicle.new");
@@ -122,11 +126,16 @@ void UnlockGame() {
 }
 
 // Written through the lower-case forms; names match without regard to case.
+void FormatSkinFolder(char* out, std::size_t size, const char* car, const char* dir, bool single) {
+    std::string carFolder = PathTextOfGameName(car);
+    BlanksToUnderscores(carFolder.data());
+    FormatPath(out, size, "%s\\Car\\%s\\%s\\txt\\%s", InstallPath, carFolder.c_str(), single ? "single" : "multi",
+               PathTextOfGameName(dir).c_str());
+}
+
 void FormatSkinFolders() {
-    FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Car\\%s\\single\\txt\\%s", InstallPath, CarName,
-                  SkinDirName);
-    FormatPath(MultiSkinDir, STATE_PATH_SIZE, "%s\\Car\\%s\\multi\\txt\\%s", InstallPath, CarName,
-                  SkinDirName);
+    FormatSkinFolder(SingleSkinDir, STATE_PATH_SIZE, CarName, SkinDirName, true);
+    FormatSkinFolder(MultiSkinDir, STATE_PATH_SIZE, CarName, SkinDirName, false);
 }
 
 void WriteRunMarker() {

@@ -27,7 +27,7 @@ bool FindGame();
 // Registers "Language.cod" then "Game.cod" of the game's folder.
 void RegisterGameArchives();
 
-// "\nGravelmax found:\t'<path>'\n", VehicleCfgPath, VehicleOldPath and
+// "\nGravelmax found:\t'<path>'\n" (ShownPath), VehicleCfgPath, VehicleOldPath and
 // VehicleNewPath, and the game's Cfg folder made.
 void SetGamePaths();
 
@@ -53,9 +53,14 @@ void UnlockGame();
 // game does first.
 bool LockAndHealGame();
 
-// The car's two skin folders below the game's folder, with CarName and
-// SkinDirName as they stand (blanks as underscores): Car\<car>\single\txt\<dir>
-// and Car\<car>\multi\txt\<dir>, into SingleSkinDir and MultiSkinDir.
+// One skin folder below the game's folder, the car's and the skin's names
+// being the game's (blanks in car become underscores):
+// <InstallPath>\Car\<car>\single\txt\<dir> or ...\multi\txt\<dir>, in
+// the text of paths (Platform.h).
+void FormatSkinFolder(char* out, std::size_t size, const char* car, const char* dir, bool single);
+
+// The car's two skin folders, with CarName and SkinDirName as they stand,
+// into SingleSkinDir and MultiSkinDir.
 void FormatSkinFolders();
 
 // Writes the installer's marker "Brisqueval" = "IGEN :)" under the game's key.

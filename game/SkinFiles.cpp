@@ -56,12 +56,9 @@ bool IsSkinFolderOf(const char* folder, const char* dirName) {
 }
 
 bool SkinFoldersAreOwn() {
-    char car[STATE_NAME_SIZE];
-    std::snprintf(car, sizeof car, "%s", CarName);
-    BlanksToUnderscores(car);
     char single[STATE_PATH_SIZE], multi[STATE_PATH_SIZE];
-    FormatPath(single, sizeof single, "%s\\Car\\%s\\single\\txt\\%s", InstallPath, car, SkinDirName);
-    FormatPath(multi, sizeof multi, "%s\\Car\\%s\\multi\\txt\\%s", InstallPath, car, SkinDirName);
+    FormatSkinFolder(single, sizeof single, CarName, SkinDirName, true);
+    FormatSkinFolder(multi, sizeof multi, CarName, SkinDirName, false);
     return IsSkinFolderOf(single, SkinDirName) && IsSkinFolderOf(multi, SkinDirName);
 }
 

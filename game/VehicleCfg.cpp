@@ -109,7 +109,7 @@ void WriteList(FileHandle* temp, const char* key, const std::vector<std::string>
 // The skin's folder is taken: its line, and the change is stopped.
 bool SkinDirFound() {
     std::printf("\n***\tERROR: the '%s' skin directory found in the '%s'.\n\t\tThis skin installed in the past!!\n",
-                SkinDirName, VehicleCfgPath);
+                SkinDirName, ShownPath(VehicleCfgPath).c_str());
     return false;
 }
 
@@ -123,7 +123,7 @@ bool AddSkin(SkinLists& lists) {
     for (std::size_t i = 0; i < lists.colours.size(); ++i) {
         if (lists.colours[i] == SkinName) {
             std::printf("\n***\tERROR: the '%s' skin found in the '%s'.\n\t\tThis skin installed in the past!!\n",
-                        SkinName, VehicleCfgPath);
+                        SkinName, ShownPath(VehicleCfgPath).c_str());
             return false;
         }
         // The whole item: one holding a zero byte is no match for its head.
@@ -196,7 +196,7 @@ bool KeepOriginal(FileHandle* source, char* work) {
     if (StoredHostName(VehicleOrigPath, stored, sizeof stored)) return true;
     source->Seek(0);
     if (WriteReplacing(source, source->GetSize(), VehicleOrigPath, VehicleOrigTempPath, work)) return true;
-    std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOrigPath);
+    std::printf("\n***\tERROR: the backup '%s' can't be written!\n", ShownPath(VehicleOrigPath).c_str());
     return false;
 }
 
@@ -214,7 +214,7 @@ bool BackUpAndReplace(OwnedFile source, RunKind kind, char* work) {
     CfgPrint before, after;
     const bool staged = StageCopy(source.get(), source->GetSize(), VehicleNewPath, work, before);
     if (!CommitCopy(staged, VehicleNewPath, VehicleOldPath)) {
-        std::printf("\n***\tERROR: the backup '%s' can't be written!\n", VehicleOldPath);
+        std::printf("\n***\tERROR: the backup '%s' can't be written!\n", ShownPath(VehicleOldPath).c_str());
         return false;
     }
     if (!KeepOriginal(source.get(), work)) return false;
@@ -223,17 +223,17 @@ bool BackUpAndReplace(OwnedFile source, RunKind kind, char* work) {
     OwnedFile temp(OpenFile(VEHICLE_TEMP_NAME, FS_READ));
     if (!StageCopy(temp.get(), temp->GetSize(), VehicleNewPath, work, after)) {
         CommitCopy(false, VehicleNewPath, VehicleCfgPath);
-        std::printf("\n***\tERROR: '%s' can't be written!\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' can't be written!\n", ShownPath(VehicleCfgPath).c_str());
         return false;
     }
     temp.reset();
     if (!WriteRunRecord(kind, before, after)) {
         CommitCopy(false, VehicleNewPath, VehicleCfgPath);
-        std::printf("\n***\tERROR: '%s' can't be written!\n", RunRecordPath);
+        std::printf("\n***\tERROR: '%s' can't be written!\n", ShownPath(RunRecordPath).c_str());
         return false;
     }
     if (!CommitCopy(true, VehicleNewPath, VehicleCfgPath)) {
-        std::printf("\n***\tERROR: '%s' can't be written!\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' can't be written!\n", ShownPath(VehicleCfgPath).c_str());
         return false;
     }
     return true;
@@ -247,9 +247,10 @@ OwnedFile OpenLiveCfg() {
     if (source != nullptr) return source;
     char stored[STATE_NAME_SIZE];
     if (StoredHostName(VehicleCfgPath, stored, sizeof stored))
-        std::printf("\n***\tERROR: '%s' can't be opened: is the game running?\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' can't be opened: is the game running?\n",
+                    ShownPath(VehicleCfgPath).c_str());
     else
-        std::printf("\n***\tERROR: '%s' not found\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' not found\n", ShownPath(VehicleCfgPath).c_str());
     return source;
 }
 
@@ -281,7 +282,7 @@ RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch, Ru
     // The reader would take a file of 2 GiB or more for an empty one, and an
     // empty configuration would then be written over it.
     if (source->GetSize() < 0) {
-        std::printf("\n***\tERROR: '%s' is too large!\n", VehicleCfgPath);
+        std::printf("\n***\tERROR: '%s' is too large!\n", ShownPath(VehicleCfgPath).c_str());
         return RewriteOutcome::Failed;
     }
 
@@ -297,7 +298,8 @@ RewriteOutcome RewriteVehicleCfg(SkinListEdit edit, bool replaceWithoutMatch, Ru
         return RewriteOutcome::Failed;
     }
     CurrentCfgReader = reader.get();
-    // The open above took the path, so it fits the reader's 255 characters.
+    // The open above took the path, so it fits the reader's 255 characters
+    // (PathCharacters) and so its bytes.
     std::memcpy(reader->FileName, VehicleCfgPath, std::strlen(VehicleCfgPath) + 1);
 
     int outcome = WriteNewConfiguration(reader.get(), temp.get(), edit);
@@ -342,8 +344,8 @@ bool PutBackupBack() {
 
 void RestoreVehicleCfg() {
     if (!PutBackupBack())
-        std::printf("\n***\tERROR: '%s' could not be put back! Copy '%s' over it by hand.\n", VehicleCfgPath,
-                    VehicleOldPath);
+        std::printf("\n***\tERROR: '%s' could not be put back! Copy '%s' over it by hand.\n",
+                    ShownPath(VehicleCfgPath).c_str(), ShownPath(VehicleOldPath).c_str());
 }
 
 bool WriteReplacing(FileHandle* from, std::int32_t size, const char* path, const char* tempPath, char* work) {

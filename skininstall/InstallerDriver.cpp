@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "FileCore.h"
 #include "HostHelpers.h"
@@ -18,27 +19,30 @@ void Append(char* path, const char* tail) {
     std::snprintf(path + used, STATE_PATH_SIZE - used, "%s", tail);
 }
 
+// The names joined to the game's folder in the text of paths.
 void MakeSkinFolders() {
     FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Car", InstallPath);
     MakeDirectory(SingleSkinDir);
     BlanksToUnderscores(CarName);
+    const std::string car = PathTextOfGameName(CarName);
+    const std::string dir = PathTextOfGameName(SkinDirName);
 
-    FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Car\\%s", InstallPath, CarName);
+    FormatPath(SingleSkinDir, STATE_PATH_SIZE, "%s\\Car\\%s", InstallPath, car.c_str());
     MakeDirectory(SingleSkinDir);
     Append(SingleSkinDir, "\\Single");
     MakeDirectory(SingleSkinDir);
     Append(SingleSkinDir, "\\txt");
     MakeDirectory(SingleSkinDir);
     Append(SingleSkinDir, "\\");
-    Append(SingleSkinDir, SkinDirName);
+    Append(SingleSkinDir, dir.c_str());
     MakeDirectory(SingleSkinDir);
 
-    FormatPath(MultiSkinDir, STATE_PATH_SIZE, "%s\\Car\\%s\\Multi", InstallPath, CarName);
+    FormatPath(MultiSkinDir, STATE_PATH_SIZE, "%s\\Car\\%s\\Multi", InstallPath, car.c_str());
     MakeDirectory(MultiSkinDir);
     Append(MultiSkinDir, "\\txt");
     MakeDirectory(MultiSkinDir);
     Append(MultiSkinDir, "\\");
-    Append(MultiSkinDir, SkinDirName);
+    Append(MultiSkinDir, dir.c_str());
     MakeDirectory(MultiSkinDir);
 
     FormatSkinFolders();

@@ -53,7 +53,8 @@ std::vector<std::string> UnlistedFolders(const std::vector<const GameCar*>& list
         if (!IsPlainName(folder)) continue;
         auto [it, added] = byFolder.try_emplace(Folded(folder), carFolders.size());
         if (added) carFolders.emplace_back(folder, std::set<std::string>());
-        for (const std::string& dir : car->dirs) carFolders[it->second].second.insert(Folded(dir));
+        for (const std::string& dir : car->dirs)
+            carFolders[it->second].second.insert(Folded(PathTextOfGameName(dir.c_str())));
     }
     std::set<std::string> unlisted;
     for (const auto& [folder, named] : carFolders) {
@@ -62,7 +63,8 @@ std::vector<std::string> UnlistedFolders(const std::vector<const GameCar*>& list
             const std::vector<HostFolderEntry>* entries = finder.Listing(skins);
             if (entries == nullptr) continue;
             for (const HostFolderEntry& e : *entries)
-                if (e.folder && named.count(Folded(e.name)) == 0) unlisted.insert(skins + "\\" + e.name);
+                if (e.folder && named.count(Folded(e.name)) == 0)
+                    unlisted.insert(PathTextOfGameName(skins.c_str()) + "\\" + e.name);
         }
     }
     return {unlisted.begin(), unlisted.end()};
@@ -100,7 +102,7 @@ int SkinListMain(int argc, char** argv) {
     const std::vector<std::string> unlisted = UnlistedFolders(listed, finder);
     if (!unlisted.empty()) {
         std::printf("\nSkin folders that no car lists:\n");
-        for (const std::string& path : unlisted) std::printf("\t%s\n", path.c_str());
+        for (const std::string& path : unlisted) std::printf("\t%s\n", ShownPath(path.c_str()).c_str());
     }
     CloseRun(false, false);
     return allFound ? 0 : 1;

@@ -57,27 +57,27 @@ bool LeadsThroughLink(const std::string& path) {
 bool PrepareNewFolder(const char* folder) {
     // An empty path would name the working folder itself.
     if (folder[0] == '\0') {
-        std::printf("\n***\tERROR: '%s' can't be made!\n", folder);
+        std::printf("\n***\tERROR: '%s' can't be made!\n", ShownPath(folder).c_str());
         return false;
     }
     if (LeadsThroughLink(folder)) {
-        std::printf("\n***\tERROR: '%s' leads through a link!\n", folder);
+        std::printf("\n***\tERROR: '%s' leads through a link!\n", ShownPath(folder).c_str());
         return false;
     }
     std::vector<HostFolderEntry> entries;
     if (ListHostFolder(folder, entries)) {
         if (entries.empty()) return true;
-        std::printf("\n***\tERROR: '%s' exists and is not empty!\n", folder);
+        std::printf("\n***\tERROR: '%s' exists and is not empty!\n", ShownPath(folder).c_str());
         return false;
     }
     char stored[FS_NAME_SIZE];
     if (StoredHostName(folder, stored, sizeof stored)) {
-        std::printf("\n***\tERROR: '%s' is not a folder!\n", folder);
+        std::printf("\n***\tERROR: '%s' is not a folder!\n", ShownPath(folder).c_str());
         return false;
     }
     MakeDirectory(folder);
     if (!ListHostFolder(folder, entries) || !entries.empty() || IsLink(folder)) {
-        std::printf("\n***\tERROR: '%s' can't be made!\n", folder);
+        std::printf("\n***\tERROR: '%s' can't be made!\n", ShownPath(folder).c_str());
         return false;
     }
     return true;
@@ -149,7 +149,7 @@ int FillNewFolder(GameFileFinder& finder, const GameCar& car, const std::string&
                   unsigned& lacking) {
     std::unique_ptr<char[]> work(new (std::nothrow) char[COPY_BUFFER_SIZE]);
     if (!work) return -1;
-    std::printf("\nNew skin folder:\t'%s'\n", folder);
+    std::printf("\nNew skin folder:\t'%s'\n", ShownPath(folder).c_str());
     bool failed = false;
     lacking = 0;
     for (const SkinFileRow& row : SKIN_FILE_ROWS) {
@@ -174,7 +174,11 @@ int SkinNewMain(int argc, char** argv) {
     if (argc != 4) return Usage(stderr, 2);
     const char* car = argv[1];
     const char* dir = argv[2];
-    const char* folder = argv[3];
+    // The new folder is the host's (whole whatever the code page); the car's
+    // and the skin's names are the game's.
+    const std::vector<std::string> arguments = HostArguments(argc, argv);
+    const std::string newFolder = arguments.size() == 3 ? arguments[2] : std::string(argv[3]);
+    const char* folder = newFolder.c_str();
 
     std::vector<GameCar> cars;
     std::size_t at = 0;
@@ -197,12 +201,12 @@ int SkinNewMain(int argc, char** argv) {
     unsigned lacking = 0;
     const int filled = FillNewFolder(finder, *found, found->dirs[at], folder, lacking);
     if (filled < 0)
-        std::printf("\n***\tERROR: '%s' could not be written whole!\n", folder);
+        std::printf("\n***\tERROR: '%s' could not be written whole!\n", ShownPath(folder).c_str());
     else if (filled > 0)
         std::printf("\n***\tWARNING: %u of the skin's files are not in the game: add them before installing.\n",
                     lacking);
     else
-        std::printf("\n---\tNew skin in '%s': edit its Skin.cfg, paint, install!  ---\n", folder);
+        std::printf("\n---\tNew skin in '%s': edit its Skin.cfg, paint, install!  ---\n", ShownPath(folder).c_str());
     CloseRun(false, false);
     return filled < 0 ? 1 : 0;
 }

@@ -5,8 +5,9 @@
 // run ChildRuns, CommandLine, ConsoleWindow); the file core, the archives,
 // the host helpers and the game's run steps call nothing else of the host.
 //
-// Paths given here use "\" between folders, as the file layer builds them.
-// On Windows they go to the host unchanged. Elsewhere the layer behaves like a
+// Paths given here use "\" between folders, as the file layer builds them,
+// in the text of paths (PathText below). On Windows they go to the host's
+// wide calls, turned from UTF-8 to UTF-16 and otherwise unchanged. Elsewhere the layer behaves like a
 // Windows file system: "\" separates folders, and each folder or file name is
 // matched without regard to the case of A to Z against what exists, so
 // "cfg\vehicle.CFG" opens Cfg/Vehicle.cfg. A name that does not exist keeps the
@@ -17,6 +18,32 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// The text of paths. The file layer's paths are in the host's text: on
+// Windows UTF-8, so that a folder whose name the ANSI code page cannot spell
+// (a game in "D:\Игры\Gravelmax" on a Western-European system) is named
+// whole; elsewhere the bytes as the host takes them. The game's own names
+// (from Skin.cfg, Vehicle.cfg, the archives and the run record) are bytes of
+// the ANSI code page, as the game reads them, and are turned into the text
+// of paths where they are joined to one.
+//  - PathTextOfGameName: a game's name as it goes into a path (Windows: from
+//    the ANSI code page to UTF-8; elsewhere unchanged, the POSIX layer
+//    spelling names below a Wine game's folder as Wine does by itself).
+//  - GameNameOfPathText: a name of the host (one given on the command line,
+//    say) as the game's bytes; false when the code page has no character for
+//    one of its characters (Windows) or the text is not UTF-8 there.
+//  - ShownPath: a path as the programs print it: on Windows in the ANSI code
+//    page, as the game's names they print, "?" for each character the code
+//    page lacks; elsewhere unchanged.
+//  - PathCharacters: the length of a path as the host's limits count it
+//    (Windows: UTF-16 code units, as MAX_PATH; elsewhere bytes). The file
+//    layer's rule of at most 255 characters counts these; a path of 255 of
+//    them takes at most PATH_TEXT_BYTES - 1 bytes of text.
+std::string PathTextOfGameName(const char* name);
+bool GameNameOfPathText(const std::string& text, std::string& name);
+std::string ShownPath(const char* path);
+std::size_t PathCharacters(const char* path);
+constexpr std::size_t PATH_TEXT_BYTES = 3 * 256;
 
 // Opens a host stream for the path in the given stdio mode ("rb" or "wb").
 // Returns null when the file cannot be opened. Where the host is not Windows,
@@ -86,15 +113,17 @@ bool IsHostLink(const char* path);
 // which, in order): a REGEDIT4 file of the kit (posix/registry/RegFile.cpp)
 // or the registry of a Wine prefix the game was installed into.
 //
-// ReadRegistryText reads value valueName of key into out (size bytes, its
-// terminating zero included) and tells what it found; out is written only
-// when the result is Text:
-//  - Text: the value is a text and fits in out.
+// ReadRegistryText reads value valueName of key into out, in the text of
+// paths, and tells what it found; out is written only when the result is
+// Text. size counts the text's characters as PathCharacters does, its
+// terminating zero included; out has room for size characters of that
+// text (on Windows up to three bytes each, elsewhere one):
+//  - Text: the value is a text and fits in size.
 //  - KeyMissing: the key is not there, or cannot be opened or read (a
 //    registry file that cannot be parsed counts as none).
 //  - ValueMissing: the key is there, the value is not.
 //  - NotText: the value is there but holds no text (a number, raw bytes).
-//  - TooLong: a text that does not fit in out with its zero.
+//  - TooLong: a text that does not fit in size with its zero.
 //  - InSeveralPlaces: more than one of the host's registries holds the key
 //    (Wine prefixes) and none was read; RegistryPlace(i) names each.
 // WriteRegistryText stores text as the text value valueName of key, making

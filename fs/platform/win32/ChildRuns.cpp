@@ -7,18 +7,10 @@
 #include <cstdio>
 
 #include "Platform.h"
+#include "WideText.h"
 #include "WinApi.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
-    if (size <= 1) return std::wstring();
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, out.data(), size);
-    out.resize(static_cast<std::size_t>(size) - 1);
-    return out;
-}
 
 std::wstring OwnFile() {
     std::wstring path(MAX_PATH, L'\0');
@@ -45,9 +37,10 @@ bool RunAgainInFolder(const std::string& folder, const char* mark, int& exitCode
     std::fflush(stdout);
     std::fflush(stderr);
     const std::wstring self = OwnFile();
-    const std::wstring where = Wide(folder);
-    const std::wstring markName = Wide(mark);
-    if (self.empty() || where.empty()) return false;
+    std::wstring where;
+    std::wstring markName;
+    if (self.empty() || !WideOfUtf8(folder.c_str(), where) || where.empty() || !WideOfUtf8(mark, markName))
+        return false;
     std::wstring commandLine = L"\"" + self + L"\"";
 
     STARTUPINFOW start{};

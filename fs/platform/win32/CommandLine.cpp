@@ -3,29 +3,17 @@
 // whatever the ANSI code page. Folders are written with "\" (and "/" is
 // taken too); "/?" asks for help, as with the system's own programs.
 #include "Platform.h"
+#include "WideText.h"
 #include "WinApi.h"
 
 #include <shellapi.h>  // after windows.h, which it needs
-
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return std::string();
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(size) - 1);
-    return out;
-}
-
-}  // namespace
 
 std::vector<std::string> HostArguments(int, char**) {
     std::vector<std::string> arguments;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8OfWide(wide[i]));
     LocalFree(wide);
     return arguments;
 }

@@ -1,9 +1,11 @@
 // Durable writes on Windows: a stream's bytes put on the disk itself
 // (FlushFileBuffers), and a file replaced by another in one move that
-// returns once the new name is on the disk (write-through).
+// returns once the new name is on the disk (write-through), the paths
+// handed to the wide call.
 #include <io.h>
 
 #include "Platform.h"
+#include "WideText.h"
 #include "WinApi.h"
 
 bool SyncHostStream(std::FILE* stream) {
@@ -13,5 +15,8 @@ bool SyncHostStream(std::FILE* stream) {
 }
 
 bool ReplaceHostFile(const char* tempPath, const char* path) {
-    return MoveFileExA(tempPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    std::wstring from;
+    std::wstring to;
+    if (!WideOfUtf8(tempPath, from) || !WideOfUtf8(path, to)) return false;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -1,11 +1,15 @@
-// Folders and file removal on Windows: the host's own calls, the path handed
-// over unchanged, and their error codes told in the layer's words.
+// Folders and file removal on Windows: the host's own wide calls, the path
+// turned from UTF-8 into UTF-16 and otherwise unchanged (one that is not
+// UTF-8 is refused, or is nothing there), and their error codes told in the
+// layer's words.
 #include "Platform.h"
+#include "WideText.h"
 #include "WinApi.h"
 
 FolderMade MakeHostFolder(const char* path) {
-    if (path == nullptr) return FolderMade::Refused;
-    if (CreateDirectoryA(path, nullptr)) return FolderMade::Made;
+    std::wstring wide;
+    if (!WideOfUtf8(path, wide)) return FolderMade::Refused;
+    if (CreateDirectoryW(wide.c_str(), nullptr)) return FolderMade::Made;
     switch (GetLastError()) {
     case ERROR_ALREADY_EXISTS: return FolderMade::AlreadyThere;
     case ERROR_PATH_NOT_FOUND: return FolderMade::NoParent;
@@ -14,8 +18,9 @@ FolderMade MakeHostFolder(const char* path) {
 }
 
 FileRemoval RemoveHostFile(const char* path) {
-    if (path == nullptr) return FileRemoval::Refused;
-    if (DeleteFileA(path)) return FileRemoval::Removed;
+    std::wstring wide;
+    if (!WideOfUtf8(path, wide)) return FileRemoval::Refused;
+    if (DeleteFileW(wide.c_str())) return FileRemoval::Removed;
     switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND: return FileRemoval::NotThere;
     case ERROR_PATH_NOT_FOUND: return FileRemoval::FolderNotThere;
@@ -23,10 +28,14 @@ FileRemoval RemoveHostFile(const char* path) {
     }
 }
 
-bool RemoveEmptyHostFolder(const char* path) { return path != nullptr && RemoveDirectoryA(path) != 0; }
+bool RemoveEmptyHostFolder(const char* path) {
+    std::wstring wide;
+    return WideOfUtf8(path, wide) && RemoveDirectoryW(wide.c_str()) != 0;
+}
 
 bool IsHostLink(const char* path) {
-    if (path == nullptr) return false;
-    const DWORD attributes = GetFileAttributesA(path);
+    std::wstring wide;
+    if (!WideOfUtf8(path, wide)) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }

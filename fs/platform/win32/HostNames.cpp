@@ -5,43 +5,22 @@
 //    by CompareStringOrdinal with case ignored, the comparison Windows makes
 //    for file names, so every letter of the code page folds ("CAFÉ" and
 //    "café"), not A to Z only. A name that does not convert is no match.
-//  - StoredHostName: the entry found at path (FindFirstFileW, which finds an
-//    entry by its long name or by its short 8.3 name alike) gives its long
-//    name, converted back to the ANSI code page ("?" for a character the
-//    code page lacks). A name holding "*" or "?" names no entry: those are
+//  - StoredHostName: the entry found at path (in UTF-8 as every path of the
+//    file layer; FindFirstFileW, which finds an entry by its long name or by
+//    its short 8.3 name alike) gives its long name, converted to the ANSI
+//    code page ("?" for a character the code page lacks). A name holding "*" or "?" names no entry: those are
 //    patterns to FindFirstFileW, and no file name holds them.
 #include <cstring>
 #include <string>
 
 #include "Platform.h"
+#include "WideText.h"
 #include "WinApi.h"
-
-namespace {
-
-bool WideFromAnsi(const char* text, std::wstring& out) {
-    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-    if (n <= 0) return false;
-    out.assign(static_cast<std::size_t>(n), L'\0');
-    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, out.data(), n) != n) return false;
-    out.pop_back();  // the terminating zero
-    return true;
-}
-
-bool AnsiFromWide(const wchar_t* text, std::string& out) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return false;
-    out.assign(static_cast<std::size_t>(n), '\0');
-    if (WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), n, nullptr, nullptr) != n) return false;
-    out.pop_back();
-    return true;
-}
-
-}  // namespace
 
 bool SameHostName(const char* a, const char* b) {
     std::wstring wa;
     std::wstring wb;
-    if (a == nullptr || b == nullptr || !WideFromAnsi(a, wa) || !WideFromAnsi(b, wb)) return false;
+    if (a == nullptr || b == nullptr || !WideOfAnsi(a, wa) || !WideOfAnsi(b, wb)) return false;
     return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
                                 TRUE) == CSTR_EQUAL;
 }
@@ -51,13 +30,13 @@ bool StoredHostName(const char* path, char* out, std::size_t size) {
     const char* slash = std::strrchr(path, '\\');
     const char* name = slash == nullptr ? path : slash + 1;
     std::wstring wide;
-    if (name[0] == '\0' || std::strpbrk(name, "*?") != nullptr || !WideFromAnsi(path, wide)) return false;
+    if (name[0] == '\0' || std::strpbrk(name, "*?") != nullptr || !WideOfUtf8(path, wide)) return false;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(wide.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     std::string stored;
-    if (!AnsiFromWide(found.cFileName, stored) || stored.size() + 1 > size) return false;
+    if (!AnsiOfWide(found.cFileName, stored, true) || stored.size() + 1 > size) return false;
     std::memcpy(out, stored.c_str(), stored.size() + 1);
     return true;
 }
