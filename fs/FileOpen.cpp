@@ -58,10 +58,14 @@ FileHandle* OpenForWrite(const char* name, const char* path, bool tooLong, bool 
 }
 
 // path: the working copy with "\" (changed here to "/" for the archives).
-FileHandle* OpenForRead(const char* name, char* path, std::size_t length, bool tooLong, bool report) {
-    if (!tooLong) {
+// The disk is asked when the name is a path of the host (onDisk), the
+// archives whenever it fits 255 bytes: their names are the game's bytes,
+// which on Windows need not be a path's text at all.
+FileHandle* OpenForRead(const char* name, char* path, std::size_t length, bool onDisk, bool report) {
+    if (length < FS_NAME_SIZE) {
         bool outOfMemory = false;
-        if (FileHandle* h = OpenDiskFile(path, "rb", outOfMemory)) return h;
+        if (onDisk)
+            if (FileHandle* h = OpenDiskFile(path, "rb", outOfMemory)) return h;
         if (outOfMemory) {
             if (report) FatalError("FILE_SYSTEM: OUT OF MEMORY");
             return nullptr;
@@ -104,15 +108,15 @@ FileHandle* OpenFileEx(const char* name, int mode, bool report) {
     // A name that does not fit the working path is refused: a write-open
     // fails as any write-open may, a read-open as a file found nowhere.
     const std::size_t length = std::strlen(name);
-    const bool tooLong = !FitsFileLayer(name);
+    const bool onDisk = FitsFileLayer(name);
     char path[PATH_TEXT_BYTES];
-    if (!tooLong) {
+    if (length < sizeof path) {
         std::memcpy(path, name, length + 1);
         ToBackSlashes(path);
     }
 
-    if (mode & FS_WRITE) return OpenForWrite(name, path, tooLong, report);
-    if (mode & FS_READ) return OpenForRead(name, path, length, tooLong, report);
+    if (mode & FS_WRITE) return OpenForWrite(name, path, !onDisk, report);
+    if (mode & FS_READ) return OpenForRead(name, path, length, onDisk, report);
     if (!report) return nullptr;
     FatalWithName("---\tFILE_SYSTEM: WRONG OPEN_FILE FLAG (%s)\n", "FILE_SYSTEM: WRONG OPEN_FILE FLAG (%s)",
                   name);

@@ -9,11 +9,6 @@
 #include "FileCore.h"
 #include "Platform.h"
 
-void MakeDirectory(const char* path) {
-    if (path == nullptr) return;
-    MakeHostFolder(path);  // an existing folder or any failure passes in silence
-}
-
 namespace {
 
 // A file or folder name as the host calls take it: at most 255 characters,
@@ -27,6 +22,12 @@ bool HostName(const char* name, char (&path)[PATH_TEXT_BYTES]) {
 }
 
 }  // namespace
+
+void MakeDirectory(const char* path) {
+    // Nothing below a folder of 255 characters or more could be opened.
+    if (path == nullptr || !FitsFileLayer(path)) return;
+    MakeHostFolder(path);  // an existing folder or any failure passes in silence
+}
 
 void RemoveFile(const char* name) {
     char path[PATH_TEXT_BYTES] = {};

@@ -5,7 +5,8 @@
 //
 //  - MakeDirectory: creates one folder whose parent exists; an existing
 //    folder, a missing parent or any other failure passes in silence. The path
-//    is handed to the host unchanged.
+//    is handed to the host unchanged; one of more than 255 characters is not
+//    made (the file layer could open nothing in it).
 //  - RemoveFile: deletes one file; "/" in the name counts as "\". Failures go
 //    to the debug log only. Names are at most 255 characters; a longer one is
 //    refused rather than cut, so it never deletes a different file.

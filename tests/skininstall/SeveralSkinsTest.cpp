@@ -135,7 +135,9 @@ TEST_F(SeveralSkins, HelpAndWrongOptionsDoNothing) {
 namespace {
 
 // A pack's skin folder named outside the ANSI code page (Greek, Cyrillic):
-// it is found and entered whole, and its name is printed in UTF-8.
+// it is found and entered whole, and its name is printed as every path is:
+// on Windows in the ANSI code page, "?" for each letter it lacks; elsewhere
+// in UTF-8.
 TEST_F(SeveralSkins, SkinFolderNamedOutsideTheCodePage) {
     const fs::path folder = root / "intl" / fs::path(u8"\u03a9mega_\u0416uk");
     WriteSkinFolder(folder, SkinCfg("Big Truck", "Omega", "omega"));
@@ -143,7 +145,8 @@ TEST_F(SeveralSkins, SkinFolderNamedOutsideTheCodePage) {
 
     const RunResult r = Install({"intl"});
 
-    EXPECT_EQ(r.output, Banner(r.output) + SkinFolderLine(InPack("intl", "\xce\xa9mega_\xd0\x96uk")) +
+    const std::string shown = kPathsShownInAnsiCodePage ? "?mega_?uk" : "\xce\xa9mega_\xd0\x96uk";
+    EXPECT_EQ(r.output, Banner(r.output) + SkinFolderLine(InPack("intl", shown)) +
                             SkinHead(game, "Big Truck", "Omega") + kUpdated + CopyLines() + InstalledTail("Omega") +
                             "\n1 of 1 skins installed.\n");
     EXPECT_EQ(r.exitCode, 0);

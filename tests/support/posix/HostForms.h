@@ -5,3 +5,5 @@
 constexpr char kHostSeparator[] = "/";
 // "/?" asks for help on Windows only; here it is a folder's name.
 constexpr bool kSlashQuestionIsHelp = false;
+// A path printed: the bytes as they are (here UTF-8).
+constexpr bool kPathsShownInAnsiCodePage = false;

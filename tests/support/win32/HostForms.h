@@ -5,3 +5,5 @@
 constexpr char kHostSeparator[] = "\\";
 // "/?" asks for help, as with the system's own programs.
 constexpr bool kSlashQuestionIsHelp = true;
+// A path printed: in the ANSI code page, "?" for each character it lacks.
+constexpr bool kPathsShownInAnsiCodePage = true;
