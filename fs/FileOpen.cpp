@@ -62,14 +62,14 @@ FileHandle* OpenForWrite(const char* name, const char* path, bool tooLong, bool 
 // archives whenever it fits 255 bytes: their names are the game's bytes,
 // which on Windows need not be a path's text at all.
 FileHandle* OpenForRead(const char* name, char* path, std::size_t length, bool onDisk, bool report) {
+    bool outOfMemory = false;
+    if (onDisk)
+        if (FileHandle* h = OpenDiskFile(path, "rb", outOfMemory)) return h;
+    if (outOfMemory) {
+        if (report) FatalError("FILE_SYSTEM: OUT OF MEMORY");
+        return nullptr;
+    }
     if (length < FS_NAME_SIZE) {
-        bool outOfMemory = false;
-        if (onDisk)
-            if (FileHandle* h = OpenDiskFile(path, "rb", outOfMemory)) return h;
-        if (outOfMemory) {
-            if (report) FatalError("FILE_SYSTEM: OUT OF MEMORY");
-            return nullptr;
-        }
         ToForwardSlashes(path);
         std::FILE* stream = nullptr;
         if (const ArchiveEntry* e = FindArchiveEntry(path, length, stream)) {
