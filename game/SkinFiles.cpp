@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "CarSkins.h"
 #include "Console.h"
 #include "FffArchive.h"
 #include "FileCore.h"
@@ -60,6 +61,18 @@ bool SkinFoldersAreOwn() {
     FormatSkinFolder(single, sizeof single, CarName, SkinDirName, true);
     FormatSkinFolder(multi, sizeof multi, CarName, SkinDirName, false);
     return IsSkinFolderOf(single, SkinDirName) && IsSkinFolderOf(multi, SkinDirName);
+}
+
+bool NamesSameSkinFolder(const char* listed, const char* dirName) {
+    if (SameHostName(listed, dirName)) return true;
+    if (!IsPlainName(listed)) return false;
+    for (const bool single : {true, false}) {
+        char folder[STATE_PATH_SIZE];
+        FormatSkinFolder(folder, sizeof folder, CarName, listed, single);
+        char stored[STATE_NAME_SIZE];
+        if (StoredHostName(folder, stored, sizeof stored) && SameHostName(stored, dirName)) return true;
+    }
+    return false;
 }
 
 namespace {

@@ -35,6 +35,13 @@ bool IsSkinFolderOf(const char* path, const char* dirName);
 // (CarName with or without its blanks, SkinDirName).
 bool SkinFoldersAreOwn();
 
+// True when the DirName item listed names the same skin folders of the car
+// (CarName) as dirName: the two names are one as the host matches names, or
+// a folder listed names is stored on disk under dirName (listed is its
+// short 8.3 name on Windows). A listed item that is no plain folder name
+// names no folder.
+bool NamesSameSkinFolder(const char* listed, const char* dirName);
+
 // Whether the skin in the installer state is one of the game's own: a
 // registered archive holds one of its nine files at the skin's place,
 // "Car/<car>/single/txt/<dir>/<file>" or "Car/<car>/multi/txt/<dir>/<file>"

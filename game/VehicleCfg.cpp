@@ -127,7 +127,9 @@ bool AddSkin(SkinLists& lists) {
             return false;
         }
         // The whole item: one holding a zero byte is no match for its head.
-        if (lists.dirs[i].size() == std::strlen(SkinDirName) && SameHostName(SkinDirName, lists.dirs[i].c_str()))
+        // Listed by another name of the same folder (its short name) counts.
+        const std::string& listed = lists.dirs[i];
+        if (listed.size() == std::strlen(listed.c_str()) && NamesSameSkinFolder(listed.c_str(), SkinDirName))
             return SkinDirFound();
     }
     // A folder that the host finds by SkinDirName under another name (a

@@ -30,10 +30,10 @@ bool TakeOutSkin(SkinLists& lists) {
     }
     // A folder another skin of the car (another Color item) lists too, in
     // another letter case as the host folds it ("CAF\xC9" and "caf\xE9" on
-    // Windows), is that skin's as well: nothing of it is deleted. The same
-    // skin listed twice is one skin.
+    // Windows) or by its short name, is that skin's as well: nothing of it
+    // is deleted. The same skin listed twice is one skin.
     for (std::size_t i = 0; i < lists.dirs.size(); ++i) {
-        if (lists.colours[i] != SkinName && SameHostName(lists.dirs[i].c_str(), SkinDirName)) {
+        if (lists.colours[i] != SkinName && NamesSameSkinFolder(lists.dirs[i].c_str(), SkinDirName)) {
             std::printf("\n***\tERROR: the '%s' skin directory is listed for another skin too!\n", SkinDirName);
             return false;
         }

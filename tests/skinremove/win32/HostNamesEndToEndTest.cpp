@@ -1,7 +1,7 @@
 // Folder names as Windows matches them, with the real programs: a
 // SkinDirName that is the short 8.3 name of another listed skin's folder, or
 // that differs from a listed one in the case of a letter beyond A to Z, is
-// that skin's folder. The installer refuses it as already listed and the
+// that skin's folder; so is a folder another skin lists by its short name. The installer refuses it as already listed and the
 // remover deletes nothing of the other skin; the game is left as it was.
 #include <windows.h>
 
@@ -116,6 +116,46 @@ TEST_F(HostNamesEndToEnd, TheRemoverDeletesNothingOfTheSkinOwningTheFolder) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(ChangedSince(before), std::set<std::string>{});
     }
+}
+
+// Another skin lists the folder by its short name: the installer takes its
+// long name as listed.
+TEST_F(HostNamesEndToEnd, TheInstallerRefusesTheLongNameOfAFolderListedByItsShortName) {
+    FreshGame();
+    PlaceSkin(L"Racing_Stripes_Special");
+    const std::string shortName = ShortNameOf(game / "Car" / "Big_Truck" / "Single" / "txt" / "Racing_Stripes_Special");
+    if (shortName.empty()) GTEST_FAIL() << "Wine gives no short name here: the case cannot run";
+    WriteSkin(kCar, kSkin, "Racing_Stripes_Special");
+    WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Blue,Stripes", "blue," + shortName))}));
+    const auto before = ScratchTree();
+
+    const RunResult r = Run();
+
+    EXPECT_EQ(r.output, Head(r.output, kCar, kSkin) + "\n***\tERROR: the 'Racing_Stripes_Special' skin directory found in the '" +
+                            VehicleCfgPath() + "'.\n\t\tThis skin installed in the past!!\n" + kRefusedTail);
+    ExpectOrderlyEnd(r);
+    std::set<std::string> changed = ChangedSince(before);
+    changed.erase("registry.reg");  // the installer's marker
+    EXPECT_EQ(changed, std::set<std::string>{});
+}
+
+// Another skin lists the folder by its short name, the skin removed by its
+// long one: the folder is the other skin's too, and nothing of it goes.
+TEST_F(HostNamesEndToEnd, TheRemoverDeletesNothingOfAFolderAnotherSkinListsByItsShortName) {
+    FreshGame();
+    PlaceSkin(L"Racing_Stripes_Special");
+    const std::string shortName = ShortNameOf(game / "Car" / "Big_Truck" / "Single" / "txt" / "Racing_Stripes_Special");
+    if (shortName.empty()) GTEST_FAIL() << "Wine gives no short name here: the case cannot run";
+    WriteSkin(kCar, kSkin, "Racing_Stripes_Special");
+    WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Stripes," + kSkin, shortName + ",Racing_Stripes_Special"))}));
+    const auto before = ScratchTree();
+
+    const RunResult r = Remove();
+
+    EXPECT_EQ(r.output, RemoverHead(r.output, kCar, kSkin) +
+                            "\n***\tERROR: the 'Racing_Stripes_Special' skin directory " + kListedToo + kNotRemovedTail);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ChangedSince(before), std::set<std::string>{});
 }
 
 }  // namespace
