@@ -74,10 +74,10 @@
 #include "ConsoleWindow.h"
 #include "FffArchive.h"
 #include "FffWriter.h"
+#include "EntryNames.h"
 #include "FileCore.h"
 #include "FoldAZ.h"
 #include "Platform.h"
-#include "WindowsNames.h"
 
 namespace fs = std::filesystem;
 
@@ -301,66 +301,6 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> buckets_;
 };
 
-// Why the entry name cannot be written below the target folder, or none.
-const char* NameProblem(const std::string& name) {
-    if (name.empty()) return "the name is empty";
-    if (name[0] == '/') return "the name is absolute";
-    if (name.find(':') != std::string::npos) return "the name holds \":\" (a drive)";
-    if (name.find('\\') != std::string::npos) return "the name holds \"\\\"";
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = name.find('/', start);
-        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty()) return "the name holds an empty component";
-        if (part == "." || part == "..") return "the name holds a \".\" or \"..\" component";
-        switch (FindWindowsNameFault(part)) {
-        case WindowsNameFault::TrailingDotOrBlank:
-            return "a component ends in \".\" or a blank, which Windows drops";
-        case WindowsNameFault::ForbiddenCharacter:
-            return "the name holds a character that Windows forbids in file names";
-        case WindowsNameFault::DeviceName:
-            return "the name holds a Windows device name";
-        case WindowsNameFault::None:
-            break;
-        }
-        if (end == std::string::npos) return nullptr;
-        start = end + 1;
-    }
-}
-
-// The name as Windows judges it, for the rule above: its ASCII characters,
-// the superscript digits one, two and three (which end device names) as the
-// rule's bytes, and "_" for each other character. text is UTF-8.
-std::string WindowsView(const std::string& text) {
-    std::string view;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            view += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        const bool superscript = c == 0xC2 && (next == 0xB9 || next == 0xB2 || next == 0xB3);
-        view += superscript ? static_cast<char>(next) : '_';
-        i += c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    }
-    return view;
-}
-
-// The entry name (the game's bytes, NameProblem found nothing) as the host's
-// text of a path, into text; why it cannot be written as such, or none. The
-// name must come back from that text unchanged (else the host would write
-// another name than the game reads), and a name that changed on the way is
-// judged again as the host sees it.
-const char* HostTextProblem(const std::string& name, std::string& text) {
-    text = PathTextOfGameName(name.c_str());
-    std::string back;
-    if (!GameNameOfPathText(text, back) || back != name)
-        return "the name holds bytes that the ANSI code page does not define";
-    return text == name ? nullptr : NameProblem(WindowsView(text));
-}
-
 class Extractor {
 public:
     Extractor(Archive& archive, const std::string& dir, bool force)
@@ -372,9 +312,9 @@ public:
         const ArchiveEntry& e = archive_.dir.entries[index];
         const std::string name = StoredName(e);
         if (!archive_.Holds(index)) return false;
-        if (const char* problem = NameProblem(name)) return Refuse(name, problem);
+        if (const char* problem = EntryNameProblem(name)) return Refuse(name, problem);
         std::string text;  // the name in the host's text, "/" between its folders
-        if (const char* problem = HostTextProblem(name, text)) return Refuse(name, problem);
+        if (const char* problem = EntryPathTextProblem(name, text)) return Refuse(name, problem);
 
         // The folders on the way, each checked once.
         std::size_t start = 0;
