@@ -12,6 +12,7 @@
 #include "../fs/FsTestFixture.h"
 #include "FffArchive.h"
 #include "FileCore.h"
+#include "Platform.h"
 #include "TestSupport.h"
 #include "WindowsNameTable.h"
 
@@ -19,6 +20,13 @@ using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The path of a name of the game's bytes (an archive entry's), as the kit
+// names the file it writes for it: on Windows the ANSI code page's characters.
+fs::path GamePath(const std::string& name) {
+    const std::string text = PathTextOfGameName(name.c_str());
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 // Every file below root, by its path relative to root ("/" between folders),
 // with its bytes. Links are listed as "-> target".
@@ -37,7 +45,8 @@ std::map<std::string, Bytes> FilesBelow(const fs::path& root) {
 // The listing with each character beyond ASCII as "#": a name written from
 // the archive's bytes is listed in the host's own encoding (UTF-8 on
 // Windows' side of the standard library), so only where such a character
-// stands is compared; the name itself is checked by opening the file.
+// stands is compared; the name itself is checked by opening the file at its
+// GamePath.
 std::map<std::string, Bytes> HighCharactersMasked(const std::map<std::string, Bytes>& files) {
     std::map<std::string, Bytes> masked;
     for (const auto& [name, bytes] : files) {
@@ -482,7 +491,7 @@ TEST(FffpackExtract, NamesAreMatchedWhole) {
         if (found) expected[c.stored] = "A";
         EXPECT_EQ(HighCharactersMasked(FilesBelow(dir / "out")), HighCharactersMasked(expected));
         if (found) {
-            EXPECT_EQ(ReadBytes(dir / "out" / c.stored), "A");
+            EXPECT_EQ(ReadBytes(dir / "out" / GamePath(c.stored)), "A");
         }
     }
 }

@@ -92,5 +92,8 @@ void FffWriter::WriteTo(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     bool ok = out && Write(out);
     out.close();
-    if (!ok || !out) throw std::runtime_error("cannot write " + file.string());
+    if (!ok || !out) {
+        const std::u8string text = file.u8string();  // any name, whatever the host's code page
+        throw std::runtime_error("cannot write " + std::string(text.begin(), text.end()));
+    }
 }

@@ -28,12 +28,24 @@
 // Archives are read by the file layer's own reader (ReadFffDirectory), with
 // its limits. Names shown have their control characters turned into "?".
 //
+// Paths and names of two kinds meet here. The arguments are the host's text
+// (HostArguments: on Windows UTF-8 from the wide command line, so a path
+// through "C:\Игры" arrives whole) and every path is built from that text
+// as UTF-8. Entry names are the game's bytes (the ANSI code page on Windows):
+// a name given on the command line is turned into them (a character the code
+// page lacks is refused when packing and finds nothing when extracting), and
+// an entry name becomes a path through PathTextOfGameName. Paths are printed
+// as the host shows them (ShownPath), entry names as the bytes they are.
+//
 // Rules of extract, which never writes outside DIR:
 //  - An entry name is refused when it is empty, starts with "/", holds ":" (a
 //    drive), "\", an empty, "." or ".." component; also, since Windows would
 //    write somewhere else than the name says, a component Windows names
 //    differently (WindowsNames.h: ending in "." or a blank, a character
-//    Windows forbids, a device name such as CON, NUL, COM1 or CONIN$).
+//    Windows forbids, a device name such as CON, NUL, COM1 or CONIN$). The
+//    same rule judges each component again as the host's name it becomes,
+//    and a component whose bytes do not turn into a name and back unchanged
+//    (bytes the code page does not define) is refused.
 //  - Folders are made as needed; a folder on the way that is a link (on
 //    Windows any reparse point: a symbolic link, a junction), or anything
 //    but a folder, is refused.
@@ -62,10 +74,10 @@
 #include "ConsoleWindow.h"
 #include "FffArchive.h"
 #include "FffWriter.h"
+#include "EntryNames.h"
 #include "FileCore.h"
 #include "FoldAZ.h"
 #include "Platform.h"
-#include "WindowsNames.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +101,18 @@ int Fail(const std::string& text) {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+using Arguments = std::vector<std::string>;
+
+// The path of the host's text (UTF-8 on Windows) and back.
+fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string TextOf(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string PathShown(const std::string& path) { return ShownPath(path.c_str()); }
+
 // --- pack -------------------------------------------------------------------
 
 std::string EntryName(std::string name) {
@@ -99,21 +123,22 @@ std::string EntryName(std::string name) {
 }
 
 struct PackInput {
-    std::string file, name;
+    std::string file;  // the host's text
+    std::string name;  // the host's text; the game's bytes once turned
 };
 
 // The command line of pack: the archive to write and its inputs in order.
 // False for a wrong command line.
-bool ParsePack(int argc, char** argv, std::string& out, std::vector<PackInput>& inputs) {
-    if (argc < 2) return false;
-    out = argv[0];
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+bool ParsePack(const Arguments& args, std::string& out, std::vector<PackInput>& inputs) {
+    if (args.size() < 2) return false;
+    out = args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string arg = args[i];
         std::string name;
         if (arg == "--as") {
-            if (i + 2 >= argc) return false;
-            name = argv[i + 1];
-            arg = argv[i + 2];
+            if (i + 2 >= args.size()) return false;
+            name = args[i + 1];
+            arg = args[i + 2];
             i += 2;
         } else {
             name = arg;
@@ -123,29 +148,34 @@ bool ParsePack(int argc, char** argv, std::string& out, std::vector<PackInput>& 
     return true;
 }
 
-int Pack(int argc, char** argv) {
+int Pack(const Arguments& args) {
     std::string out;
     std::vector<PackInput> inputs;
-    if (!ParsePack(argc, argv, out, inputs)) return Usage();
+    if (!ParsePack(args, out, inputs)) return Usage();
 
     FffWriter archive;
     std::set<std::string> seen;
     for (const PackInput& in : inputs) {
-        if (in.name.empty() || in.name.size() >= sizeof(ArchiveEntry::name))
-            return Fail("entry name must be 1 to 127 characters: " + Quoted(in.name));
-        if (!seen.insert(FoldedAZ(in.name)).second) return Fail("entry name given twice: " + Quoted(in.name));
-        std::ifstream file(in.file, std::ios::binary);
-        if (!file) return Fail("cannot read " + in.file);
+        std::string name;  // the game's bytes
+        if (!GameNameOfPathText(in.name, name))
+            return Fail("entry name holds a character the ANSI code page lacks: " + Quoted(PathShown(in.name)));
+        if (name.empty() || name.size() >= sizeof(ArchiveEntry::name))
+            return Fail("entry name must be 1 to 127 characters: " + Quoted(name));
+        if (!seen.insert(FoldedAZ(name)).second) return Fail("entry name given twice: " + Quoted(name));
+        std::ifstream file(PathOf(in.file), std::ios::binary);
+        if (!file) return Fail("cannot read " + PathShown(in.file));
         std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (file.bad()) return Fail("cannot read " + in.file);
-        archive.Add(in.name, std::move(data));
+        if (file.bad()) return Fail("cannot read " + PathShown(in.file));
+        archive.Add(name, std::move(data));
     }
 
+    const fs::path path = PathOf(out);
     try {
-        archive.WriteTo(out);  // throws when beyond the format's 4 GiB too, before writing
+        archive.WriteTo(path);  // throws when beyond the format's 4 GiB too, before writing
     } catch (const std::runtime_error&) {
-        std::remove(out.c_str());
-        return Fail("cannot write " + out);
+        std::error_code ec;
+        fs::remove(path, ec);
+        return Fail("cannot write " + PathShown(out));
     }
     return 0;
 }
@@ -163,7 +193,8 @@ std::string Shown(std::string name) {
 }
 
 struct Archive {
-    std::string path;
+    std::string path;   // the host's text
+    std::string shown;  // the path as printed
     std::FILE* file = nullptr;
     FffDirectory dir;
     bool damaged = false;
@@ -179,23 +210,24 @@ struct Archive {
     // is no table to work on at all.
     bool Open(const std::string& archivePath) {
         path = archivePath;
+        shown = PathShown(path);
         file = OpenFffFile(path.c_str());
         if (file == nullptr) {
-            Report("cannot open " + path);
+            Report("cannot open " + shown);
             return false;
         }
         switch (ReadFffDirectory(file, dir)) {
         case FffRead::Ok:
             return true;
         case FffRead::HeaderShort:
-            Report(path + ": " + std::to_string(dir.fileSize) +
+            Report(shown + ": " + std::to_string(dir.fileSize) +
                    " bytes, shorter than the 28-byte header of an archive");
             return false;
         case FffRead::NoMemory:
-            Report(path + ": no memory for the entry table of " + std::to_string(dir.entryTableSize) + " bytes");
+            Report(shown + ": no memory for the entry table of " + std::to_string(dir.entryTableSize) + " bytes");
             return false;
         case FffRead::TablePastEnd:
-            Report(path + ": the entry table of " + std::to_string(dir.entryTableSize) +
+            Report(shown + ": the entry table of " + std::to_string(dir.entryTableSize) +
                    " bytes runs past the end of the file (" + std::to_string(dir.fileSize) + " bytes); " +
                    std::to_string(dir.entryCount) + " of " + std::to_string(dir.tableRecords) +
                    " records are complete");
@@ -209,7 +241,7 @@ struct Archive {
     bool Holds(std::uint32_t index) {
         const ArchiveEntry& e = dir.entries[index];
         if (FffEntryInFile(e, dir.fileSize)) return true;
-        Report(path + ": entry " + std::to_string(index) + " " + Quoted(Shown(StoredName(e))) + " (" +
+        Report(shown + ": entry " + std::to_string(index) + " " + Quoted(Shown(StoredName(e))) + " (" +
                std::to_string(e.size) + " bytes at offset " + std::to_string(e.offset) +
                ") lies past the end of the file (" + std::to_string(dir.fileSize) + " bytes)");
         damaged = true;
@@ -219,10 +251,10 @@ struct Archive {
 
 void PrintEntry(const ArchiveEntry& e) { std::printf("%10u  %s\n", e.size, Shown(StoredName(e)).c_str()); }
 
-int List(int argc, char** argv) {
-    if (argc != 1) return Usage();
+int List(const Arguments& args) {
+    if (args.size() != 1) return Usage();
     Archive archive;
-    if (!archive.Open(argv[0])) return 1;
+    if (!archive.Open(args[0])) return 1;
     unsigned listed = 0;
     unsigned long long bytes = 0;
     for (std::uint32_t i = 0; i < archive.dir.entryCount; ++i) {
@@ -269,37 +301,10 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> buckets_;
 };
 
-// Why the entry name cannot be written below the target folder, or none.
-const char* NameProblem(const std::string& name) {
-    if (name.empty()) return "the name is empty";
-    if (name[0] == '/') return "the name is absolute";
-    if (name.find(':') != std::string::npos) return "the name holds \":\" (a drive)";
-    if (name.find('\\') != std::string::npos) return "the name holds \"\\\"";
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = name.find('/', start);
-        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty()) return "the name holds an empty component";
-        if (part == "." || part == "..") return "the name holds a \".\" or \"..\" component";
-        switch (FindWindowsNameFault(part)) {
-        case WindowsNameFault::TrailingDotOrBlank:
-            return "a component ends in \".\" or a blank, which Windows drops";
-        case WindowsNameFault::ForbiddenCharacter:
-            return "the name holds a character that Windows forbids in file names";
-        case WindowsNameFault::DeviceName:
-            return "the name holds a Windows device name";
-        case WindowsNameFault::None:
-            break;
-        }
-        if (end == std::string::npos) return nullptr;
-        start = end + 1;
-    }
-}
-
 class Extractor {
 public:
     Extractor(Archive& archive, const std::string& dir, bool force)
-        : archive_(archive), dir_(dir), dirText_(dir), force_(force) {}
+        : archive_(archive), dir_(PathOf(dir)), dirText_(dir), force_(force) {}
 
     // Writes entry index below the folder; false when refused or failed, and
     // then reported.
@@ -307,23 +312,26 @@ public:
         const ArchiveEntry& e = archive_.dir.entries[index];
         const std::string name = StoredName(e);
         if (!archive_.Holds(index)) return false;
-        if (const char* problem = NameProblem(name)) return Refuse(name, problem);
+        if (const char* problem = EntryNameProblem(name)) return Refuse(name, problem);
+        std::string text;  // the name in the host's text, "/" between its folders
+        if (const char* problem = EntryPathTextProblem(name, text)) return Refuse(name, problem);
 
         // The folders on the way, each checked once.
         std::size_t start = 0;
-        for (std::size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1)
-            if (!FolderReady(name.substr(0, slash), name)) return false;
-        const fs::path target = Below(name);
-        const std::string shown = Shown(dirText_ + "/" + name);
+        for (std::size_t slash; (slash = text.find('/', start)) != std::string::npos; start = slash + 1)
+            if (!FolderReady(text.substr(0, slash), name)) return false;
+        const fs::path target = Below(text);
+        const std::string shown = ShownBelow(text);
 
         std::error_code ec;
         fs::file_status st = fs::symlink_status(target, ec);
         // A link of any kind (a dangling one too) counts as there, and is
         // never written through: with --force it is removed, not followed.
-        const bool link = fs::is_symlink(st) || IsHostLink(target.string().c_str());
+        const bool link = fs::is_symlink(st) || IsHostLink(TextOf(target).c_str());
         if (fs::exists(st) || link) {
             if (!force_) return Refuse(name, (shown + " exists (--force overwrites it)").c_str());
-            if (fs::equivalent(target, archive_.path, ec)) return Refuse(name, "that file is the archive itself");
+            if (fs::equivalent(target, PathOf(archive_.path), ec))
+                return Refuse(name, "that file is the archive itself");
             if (!link && !fs::is_regular_file(st)) return Refuse(name, (shown + " is there and is not a file").c_str());
             if (!(link ? RemoveLink(target) : fs::remove(target, ec))) return Failed("cannot replace " + shown);
         }
@@ -349,17 +357,24 @@ private:
     // Removes the link itself, never what it points at: a file link (a
     // dangling one too) as a file, a folder link or junction as a folder.
     static bool RemoveLink(const fs::path& path) {
-        const std::string host = path.string();
+        const std::string host = TextOf(path);
         return RemoveHostFile(host.c_str()) == FileRemoval::Removed || RemoveEmptyHostFolder(host.c_str());
     }
 
-    // The path of an entry name (or a folder of one) below the folder.
+    // The path of an entry name (or a folder of one), in the host's text,
+    // below the folder.
     fs::path Below(const std::string& relative) const {
         fs::path p = dir_;
         std::size_t start = 0;
         for (std::size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1)
-            p /= relative.substr(start, slash - start);
-        return p / relative.substr(start);
+            p /= PathOf(relative.substr(start, slash - start));
+        return p / PathOf(relative.substr(start));
+    }
+
+    // The same for a console line: the folder as given, then the name (the
+    // game's bytes again where the host is Windows).
+    std::string ShownBelow(const std::string& relative) const {
+        return Shown(PathShown(dirText_ + "/" + relative));
     }
 
     // Makes the folder when it is missing; refuses one that is a link or no
@@ -367,10 +382,10 @@ private:
     bool FolderReady(const std::string& relative, const std::string& name) {
         if (ready_.count(relative) != 0) return true;
         const fs::path folder = Below(relative);
-        const std::string shown = Shown(dirText_ + "/" + relative);
+        const std::string shown = ShownBelow(relative);
         std::error_code ec;
         fs::file_status st = fs::symlink_status(folder, ec);
-        const bool link = fs::is_symlink(st) || IsHostLink(folder.string().c_str());
+        const bool link = fs::is_symlink(st) || IsHostLink(TextOf(folder).c_str());
         if (!fs::exists(st) && !link) {
             if (!fs::create_directory(folder, ec) && ec) return Failed("cannot make the folder " + shown);
         } else if (link || !fs::is_directory(st)) {
@@ -387,13 +402,13 @@ private:
         // would only throw its buffer away.
         if (HostTell(archive_.file) != static_cast<long long>(e.offset) &&
             HostSeek(archive_.file, e.offset, SEEK_SET) != 0)
-            return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.path);
+            return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.shown);
         if (!buffer_) buffer_ = std::make_unique<char[]>(kBuffer);
         for (std::uint32_t left = e.size; left > 0;) {
             std::size_t want = left < kBuffer ? left : kBuffer;
             std::size_t got = std::fread(buffer_.get(), 1, want, archive_.file);
             out.write(buffer_.get(), static_cast<std::streamsize>(got));
-            if (got != want) return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.path);
+            if (got != want) return Failed("cannot read " + Quoted(Shown(StoredName(e))) + " from " + archive_.shown);
             left -= static_cast<std::uint32_t>(got);
         }
         out.close();
@@ -404,7 +419,7 @@ private:
     static constexpr std::size_t kBuffer = std::size_t{1} << 20;
     Archive& archive_;
     fs::path dir_;
-    std::string dirText_;  // the folder as given, for messages
+    std::string dirText_;  // the folder as given (the host's text), for messages
     bool force_;
     std::unordered_set<std::string> ready_;
     std::unique_ptr<char[]> buffer_;
@@ -419,15 +434,15 @@ struct ExtractRequest {
 };
 
 // False for a wrong command line.
-bool ParseExtract(int argc, char** argv, ExtractRequest& request) {
-    if (argc < 1) return false;
-    request.archive = argv[0];
+bool ParseExtract(const Arguments& args, ExtractRequest& request) {
+    if (args.empty()) return false;
+    request.archive = args[0];
     bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (options && arg == "-C") {
-            if (++i >= argc) return false;
-            request.dir = argv[i];
+            if (++i >= args.size()) return false;
+            request.dir = args[i];
         } else if (options && arg == "--force") {
             request.force = true;
         } else if (options && arg == "--") {
@@ -464,12 +479,16 @@ std::vector<std::uint32_t> EntriesNamed(const Archive& archive, const EntryIndex
                                         const std::vector<std::string>& names, bool& ok) {
     std::vector<std::uint32_t> chosen;
     std::vector<bool> taken(archive.dir.entryCount, false);
-    for (std::string name : names) {
+    for (const std::string& given : names) {
+        // A name the code page cannot hold is no entry's: shown as the host shows it.
+        std::string name;
+        const bool spelled = GameNameOfPathText(given, name);
+        if (!spelled) name = PathShown(given);
         for (char& c : name)
             if (c == '\\') c = '/';
-        std::uint32_t i = name.size() < FS_NAME_SIZE ? index.Find(name) : EntryIndex::kNone;
+        std::uint32_t i = spelled && name.size() < FS_NAME_SIZE ? index.Find(name) : EntryIndex::kNone;
         if (i == EntryIndex::kNone) {
-            Report(archive.path + ": no entry named " + Quoted(Shown(name)));
+            Report(archive.shown + ": no entry named " + Quoted(Shown(name)));
             ok = false;
             continue;
         }
@@ -480,15 +499,16 @@ std::vector<std::uint32_t> EntriesNamed(const Archive& archive, const EntryIndex
     return chosen;
 }
 
-int Extract(int argc, char** argv) {
+int Extract(const Arguments& args) {
     ExtractRequest request;
-    if (!ParseExtract(argc, argv, request)) return Usage();
+    if (!ParseExtract(args, request)) return Usage();
 
     Archive archive;
     if (!archive.Open(request.archive)) return 1;
     std::error_code ec;
-    fs::create_directories(request.dir, ec);
-    if (!fs::is_directory(request.dir, ec)) return Fail("cannot make the folder " + request.dir);
+    const fs::path dir = PathOf(request.dir);
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return Fail("cannot make the folder " + PathShown(request.dir));
 
     EntryIndex index(archive.dir);
     bool ok = true;
@@ -504,12 +524,14 @@ int Extract(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     HoldWindowAtExit();  // a double-click in Explorer: the window waits for Enter
-    if (argc < 2) return Usage();
-    const std::string verb = argv[1];
+    const Arguments all = HostArguments(argc, argv);
+    if (all.empty()) return Usage();
+    const std::string& verb = all[0];
+    const Arguments args(all.begin() + 1, all.end());
     try {
-        if (verb == "pack") return Pack(argc - 2, argv + 2);
-        if (verb == "list") return List(argc - 2, argv + 2);
-        if (verb == "extract") return Extract(argc - 2, argv + 2);
+        if (verb == "pack") return Pack(args);
+        if (verb == "list") return List(args);
+        if (verb == "extract") return Extract(args);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
