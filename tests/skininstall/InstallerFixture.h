@@ -256,7 +256,7 @@ protected:
 
     // The car's directory tree, created as "Single" and "Multi", holding the
     // copied files byte for byte and nothing else.
-    void ExpectSkinTree(const std::string& carDir, const std::string& skinDir,
+    void ExpectSkinTree(const std::string& carDir, const fs::path& skinDir,
                         const std::set<std::string>& missing = {}, Here at = Here::current()) const {
         SKINKIT_TRACE_CALLER(at);
         fs::path car = game / "Car" / carDir;

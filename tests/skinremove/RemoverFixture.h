@@ -53,7 +53,7 @@ protected:
     }
 
     // One of the skin's two folders, as the installer creates it.
-    fs::path SkinFolder(const std::string& carDir, const std::string& skinDir, bool single) const {
+    fs::path SkinFolder(const std::string& carDir, const fs::path& skinDir, bool single) const {
         return game / "Car" / carDir / (single ? "Single" : "Multi") / "txt" / skinDir;
     }
 

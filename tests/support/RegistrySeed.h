@@ -23,6 +23,11 @@ enum class RegistryView { View64, View32 };
 void SeedLocalMachineString32(const std::string& subKey, const std::string& name,
                               const std::string& value);
 
+// Writes a string value likewise through the wide call (RegSetValueExW), so
+// that it may hold characters the ANSI code page lacks (a game installed in
+// "D:\Игры\Gravelmax" on a Western-European system).
+void SeedLocalMachineWideString32(const std::string& subKey, const std::string& name, const std::wstring& value);
+
 // Writes a number value (REG_DWORD) likewise.
 void SeedLocalMachineDword32(const std::string& subKey, const std::string& name, unsigned long value);
 

@@ -24,14 +24,20 @@ void DeleteFromView(const std::string& subKey, RegistryView view) {
     ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), ViewFlag(view), 0);
 }
 
-// One value of the given type and bytes in the 32-bit view.
-void SeedValue32(const std::string& subKey, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
+// The key in the 32-bit view, made when missing, open for writing.
+HKEY CreateKey32(const std::string& subKey) {
     HKEY key = nullptr;
-    LONG rc = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, 0,
-                                KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
+    const LONG rc = ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, 0,
+                                      KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
     if (rc != ERROR_SUCCESS)
         throw std::runtime_error("cannot create HKLM\\" + subKey + " (error " + std::to_string(rc) + ")");
-    rc = ::RegSetValueExA(key, name.c_str(), 0, type, data, size);
+    return key;
+}
+
+// One value of the given type and bytes in the 32-bit view.
+void SeedValue32(const std::string& subKey, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
+    HKEY key = CreateKey32(subKey);
+    const LONG rc = ::RegSetValueExA(key, name.c_str(), 0, type, data, size);
     ::RegCloseKey(key);
     if (rc != ERROR_SUCCESS)
         throw std::runtime_error("cannot write " + name + " (error " + std::to_string(rc) + ")");
@@ -43,6 +49,16 @@ void SeedLocalMachineString32(const std::string& subKey, const std::string& name
                               const std::string& value) {
     SeedValue32(subKey, name, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                 static_cast<DWORD>(value.size() + 1));
+}
+
+void SeedLocalMachineWideString32(const std::string& subKey, const std::string& name, const std::wstring& value) {
+    HKEY key = CreateKey32(subKey);
+    const std::wstring wideName(name.begin(), name.end());  // value names are ASCII
+    const LONG rc = ::RegSetValueExW(key, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    if (rc != ERROR_SUCCESS)
+        throw std::runtime_error("cannot write " + name + " (error " + std::to_string(rc) + ")");
 }
 
 void SeedLocalMachineDword32(const std::string& subKey, const std::string& name, unsigned long value) {
