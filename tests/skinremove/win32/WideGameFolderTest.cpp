@@ -60,7 +60,8 @@ protected:
     // program run in workDir with the game's Installpath stored in UTF-16
     // (the 32-bit view, as a 32-bit game installer leaves it), the key
     // cleared before and after.
-    RunResult RunOnGame(const std::string& program, const fs::path& workDir, const std::vector<std::wstring>& args = {}) {
+    RunResult RunOnGame(const std::string& program, const fs::path& workDir,
+                        const std::vector<std::wstring>& args = {}) {
         DeleteLocalMachineKey(kGameSubKey);
         SeedLocalMachineWideString32(kGameSubKey, "Installpath", game.wstring());
         RunResult r = RunProgramWide(program, workDir, {}, args);
@@ -135,8 +136,8 @@ TEST_F(WideGameFolder, InstallListAndRemoveInTheFolder) {
         EXPECT_EQ(r.exitCode, 0);
 
         r = RunOnGame(SKINREMOVE_EXE, work);
-        EXPECT_EQ(r.output,
-                  Banner(r.output, kRemoverTitle) + SkinHead(row.skin) + kUpdated + RemoveLines() + RemovedTail(row.skin));
+        EXPECT_EQ(r.output, Banner(r.output, kRemoverTitle) + SkinHead(row.skin) + kUpdated + RemoveLines() +
+                                RemovedTail(row.skin));
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(VehicleCfg(), kStartCfg);
         EXPECT_EQ(VehicleOld(), withSkin);
@@ -162,7 +163,8 @@ TEST_F(WideGameFolder, EachProgramShowsTheMissingConfigurationsPath) {
         {SKININSTALL_EXE, kTitle, true, {}, kRefusedTail, 0},
         {SKINREMOVE_EXE, kRemoverTitle, true, {}, kNotRemovedTail, 0},
         {SKINLIST_EXE, kListTitle, false, {}, "\n", 1},
-        {SKINNEW_EXE, kNewTitle, false, {L"Big Truck", L"blue", (root.path() / L"Моя_краска").wstring()}, "\n", 1},
+        {SKINNEW_EXE, kNewTitle, false, {L"Big Truck", L"blue", (root.path() / L"Моя_краска").wstring()}, "\n",
+         1},
     };
     WriteSkin(kCar, kSkin, "red line");
     for (const ProgramRow& row : rows) {
@@ -217,7 +219,8 @@ TEST_F(WideGameFolder, SkinnewMakesANewFolderOfACyrillicName) {
                                 "'\n" +
                                 Rows({"t9.tex", "t10.tex", "t11.tex", "t9.tex.big.tga", "t10.tex.big.tga",
                                       "t11.tex.big.tga", "Skin.cfg"}) +
-                                "\n---\tNew skin in '" + Shown(row.made) + "': edit its Skin.cfg, paint, install!  ---\n\n");
+                                "\n---\tNew skin in '" + Shown(row.made) +
+                                "': edit its Skin.cfg, paint, install!  ---\n\n");
         EXPECT_EQ(r.exitCode, 0);
         const std::string madeAt = fs::relative(row.made, root.path()).generic_string();
         std::set<std::string> want = row.madeBefore ? std::set<std::string>{} : std::set<std::string>{madeAt};
@@ -244,11 +247,12 @@ TEST_F(WideGameFolder, TheInstallerTakesSkinFoldersOfCyrillicNames) {
     };
     const fs::path skins = root.path() / L"Скины";
     const BatchRow rows[] = {
-        {"a skin folder below a Cyrillic one, whole", skins / L"red", (skins / L"red").wstring(), Shown(skins / L"red")},
+        {"a skin folder below a Cyrillic one, whole", skins / L"red", (skins / L"red").wstring(),
+         Shown(skins / L"red")},
         {"the same, relative to the working folder", skins / L"red", L"Скины\\red", "?????\\red"},
         {"a pack of a Cyrillic name", skins / L"red", skins.wstring(), Shown(skins) + "\\red"},
-        {"a pack holding a skin folder of a Cyrillic name", root.path() / L"pack" / L"Красная", (root.path() / L"pack").wstring(),
-         Shown(root.path() / L"pack") + "\\???????"},
+        {"a pack holding a skin folder of a Cyrillic name", root.path() / L"pack" / L"Красная",
+         (root.path() / L"pack").wstring(), Shown(root.path() / L"pack") + "\\???????"},
     };
     for (const BatchRow& row : rows) {
         SCOPED_TRACE(row.label);
