@@ -16,81 +16,17 @@
 
 #include "ArchiveBuilder.h"
 #include "TestSupport.h"
+#include "WideRun.h"
 
 using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A handle that is closed when it goes.
-struct OwnedHandle {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    ~OwnedHandle() {
-        if (h != INVALID_HANDLE_VALUE && h != nullptr) CloseHandle(h);
-    }
-};
-
-// A scratch file the child's output goes to, inheritable, gone when closed.
-HANDLE OutputFile() {
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, dir) == 0 || GetTempFileNameW(dir, L"out", 0, name) == 0)
-        return INVALID_HANDLE_VALUE;
-    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-// What the child wrote to the file, "\r\n" read as "\n".
-std::string ReadBack(HANDLE file) {
-    std::string raw;
-    char buf[4096];
-    DWORD n = 0;
-    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-    while (ReadFile(file, buf, sizeof buf, &n, nullptr) && n > 0) raw.append(buf, n);
-    std::string text;
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
-    return text;
-}
-
-// fffpack started with CreateProcessW in workDir: every argument (none holds
-// a blank or a quote here) and the folder reach it whole.
+// fffpack started with the wide call in workDir: every argument and the
+// folder reach it whole.
 RunResult RunWide(const fs::path& workDir, const std::vector<std::wstring>& args) {
-    std::wstring exe = fs::path(FFFPACK_EXE).wstring();
-    if (!exe.empty() && exe[0] == L'/') exe = L"Z:" + exe;  // the build's Unix path, as Wine's drive Z:
-    for (wchar_t& c : exe)
-        if (c == L'/') c = L'\\';
-    std::wstring line = L"\"" + exe + L"\"";
-    for (const std::wstring& arg : args) line += L" " + arg;
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    OwnedHandle nul, out, err;
-    nul.h = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-    out.h = OutputFile();
-    err.h = OutputFile();
-    RunResult result;
-    result.exitCode = -999;
-    if (out.h == INVALID_HANDLE_VALUE || err.h == INVALID_HANDLE_VALUE) return result;
-
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nul.h;
-    si.hStdOutput = out.h;
-    si.hStdError = err.h;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, workDir.wstring().c_str(), &si,
-                        &pi))
-        return result;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    result.exitCode = static_cast<int>(code);
-    result.output = ReadBack(out.h);
-    result.errors = ReadBack(err.h);
-    return result;
+    return RunProgramWide(FFFPACK_EXE, workDir, {}, args);
 }
 
 // The names in folder as the system stores them (UTF-16).
