@@ -129,10 +129,17 @@ TEST_F(WideGameFolder, InstallListAndRemoveInTheFolder) {
         ExpectSkinTree("Big_Truck", HostName(row.listed));
         EXPECT_EQ(ChangedOutsideGame(before), std::set<std::string>{});
 
+        // Two folders no car lists, named in and outside the code page: shown
+        // in the code page, "?" for each letter it lacks.
+        const fs::path skins = game / "Car" / "Big_Truck" / "Single" / "txt";
+        fs::create_directories(skins / L"\u0421\u0442\u0430\u0440\u0430\u044f");  // "Старая"
+        fs::create_directories(skins / L"vieux_\u00e9");
         r = RunOnGame(SKINLIST_EXE, work);
         EXPECT_EQ(r.output, Banner(r.output, kListTitle) + FoundLine() + "\n" + kCar +
                                 "\t2 of 9 skins\n\tBlue\tblue\t[9 of 9 files missing]\n\t" + row.skin + "\t" +
-                                row.listed + "\t[OK]\n\n");
+                                row.listed + "\t[OK]\n" +
+                                "\nSkin folders that no car lists:\n\tCar\\Big_Truck\\Single\\txt\\vieux_\xE9\n"
+                                "\tCar\\Big_Truck\\Single\\txt\\??????\n\n");
         EXPECT_EQ(r.exitCode, 0);
 
         r = RunOnGame(SKINREMOVE_EXE, work);
