@@ -32,6 +32,16 @@ protected:
             WriteBytes(folder / row.name, SkinFileData(row.name, "listed"));
         }
     }
+
+    // A fresh game with the nine files in Racing_Stripes_Special and a
+    // Skin.cfg naming that folder by its long name; its short name, or ""
+    // when Wine gives none.
+    std::string PlaceLongNamedSkin() {
+        FreshGame();
+        PlaceSkin(L"Racing_Stripes_Special");
+        WriteSkin(kCar, kSkin, "Racing_Stripes_Special");
+        return ShortNameOf(game / "Car" / "Big_Truck" / "Single" / "txt" / "Racing_Stripes_Special");
+    }
 };
 
 struct NameCase {
@@ -121,17 +131,15 @@ TEST_F(HostNamesEndToEnd, TheRemoverDeletesNothingOfTheSkinOwningTheFolder) {
 // Another skin lists the folder by its short name: the installer takes its
 // long name as listed.
 TEST_F(HostNamesEndToEnd, TheInstallerRefusesTheLongNameOfAFolderListedByItsShortName) {
-    FreshGame();
-    PlaceSkin(L"Racing_Stripes_Special");
-    const std::string shortName = ShortNameOf(game / "Car" / "Big_Truck" / "Single" / "txt" / "Racing_Stripes_Special");
+    const std::string shortName = PlaceLongNamedSkin();
     if (shortName.empty()) GTEST_FAIL() << "Wine gives no short name here: the case cannot run";
-    WriteSkin(kCar, kSkin, "Racing_Stripes_Special");
     WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Blue,Stripes", "blue," + shortName))}));
     const auto before = ScratchTree();
 
     const RunResult r = Run();
 
-    EXPECT_EQ(r.output, Head(r.output, kCar, kSkin) + "\n***\tERROR: the 'Racing_Stripes_Special' skin directory found in the '" +
+    EXPECT_EQ(r.output, Head(r.output, kCar, kSkin) +
+                            "\n***\tERROR: the 'Racing_Stripes_Special' skin directory found in the '" +
                             VehicleCfgPath() + "'.\n\t\tThis skin installed in the past!!\n" + kRefusedTail);
     ExpectOrderlyEnd(r);
     std::set<std::string> changed = ChangedSince(before);
@@ -142,12 +150,10 @@ TEST_F(HostNamesEndToEnd, TheInstallerRefusesTheLongNameOfAFolderListedByItsShor
 // Another skin lists the folder by its short name, the skin removed by its
 // long one: the folder is the other skin's too, and nothing of it goes.
 TEST_F(HostNamesEndToEnd, TheRemoverDeletesNothingOfAFolderAnotherSkinListsByItsShortName) {
-    FreshGame();
-    PlaceSkin(L"Racing_Stripes_Special");
-    const std::string shortName = ShortNameOf(game / "Car" / "Big_Truck" / "Single" / "txt" / "Racing_Stripes_Special");
+    const std::string shortName = PlaceLongNamedSkin();
     if (shortName.empty()) GTEST_FAIL() << "Wine gives no short name here: the case cannot run";
-    WriteSkin(kCar, kSkin, "Racing_Stripes_Special");
-    WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Stripes," + kSkin, shortName + ",Racing_Stripes_Special"))}));
+    WriteVehicleCfg(
+        JoinSections({Section(0, CarKeys(kCar, "Stripes," + kSkin, shortName + ",Racing_Stripes_Special"))}));
     const auto before = ScratchTree();
 
     const RunResult r = Remove();
