@@ -17,10 +17,6 @@ bool SyncHostStream(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
-namespace {
-
-// Puts a folder's list of names on the disk, so that a rename in it survives
-// a power cut.
 void SyncFolderOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
@@ -29,8 +25,6 @@ void SyncFolderOf(const std::string& path) {
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 bool ReplaceHostFile(const char* tempPath, const char* path) {
     const std::string from = ResolveHostPath(tempPath);

@@ -20,6 +20,10 @@ bool IsReadOnlyFile(const std::string& hostPath);
 // a link. mode is "rb" or "wb". Null with errno set when it cannot be opened.
 std::FILE* OpenRegularFile(const std::string& hostPath, const char* mode);
 
+// Puts the list of names of the folder that holds the host path on the
+// disk, so that a rename into it survives a power cut (DurableWrites.cpp).
+void SyncFolderOf(const std::string& hostPath);
+
 // From now on, names are those of a game in a Wine prefix whose folder is
 // the host path root (UseWineNames, once the game is found there): the names
 // of a relative path, and those after root in a path below it, are bytes of

@@ -176,17 +176,19 @@ inline std::string RenameTarget(const std::string& line) {
     return end == std::string::npos ? "" : line.substr(q + 1, end - q - 1);
 }
 
-// The order of durable writes in a counted run, for every rename into the
-// game's Cfg folder (cfgFolder): the temporary was synced after its last
-// write and before the rename, and the folder was synced after the rename
-// (before the next rename there). And "vehicle.tmp" was removed before the
+// The order of durable writes in a counted run, for every rename (into the
+// game's Cfg folder, cfgFolder, and the registry file's): the temporary was
+// synced after its last write and before the rename, and the rename's
+// folder was synced after it (before the next rename). And "vehicle.tmp" was removed before the
 // descriptor the game's lock was taken on was closed. Gives the number of
 // renames checked.
 inline int ExpectDurableOrder(const std::vector<Call>& calls, const std::string& cfgFolder) {
     SCOPED_TRACE("the order of durable writes");
     int renames = 0;
     for (std::size_t r = 0; r < calls.size(); ++r) {
-        if (calls[r].name != "rename" || RenameTarget(calls[r].line).rfind(cfgFolder + "/", 0) != 0) continue;
+        if (calls[r].name != "rename") continue;
+        const std::string target = RenameTarget(calls[r].line);
+        const std::string folder = target.substr(0, target.rfind('/'));
         ++renames;
         const std::string temp = FirstPath(calls[r].line);
         SCOPED_TRACE(calls[r].line);
@@ -204,9 +206,9 @@ inline int ExpectDurableOrder(const std::vector<Call>& calls, const std::string&
         bool folderSynced = false;
         for (std::size_t i = r + 1; i < calls.size() && !folderSynced; ++i) {
             if (calls[i].name == "rename") break;
-            folderSynced = calls[i].name == "fsync" && FirstPath(calls[i].line) == cfgFolder;
+            folderSynced = calls[i].name == "fsync" && FirstPath(calls[i].line) == folder;
         }
-        EXPECT_TRUE(folderSynced) << "the Cfg folder not synced after the rename";
+        EXPECT_TRUE(folderSynced) << folder << " not synced after the rename";
     }
     std::string lockFd;
     std::size_t tmpRemoved = calls.size(), lockClosed = calls.size();

@@ -34,8 +34,9 @@
 //    anyone), which stays read-only also for root, as the read-only attribute
 //    does on Windows. Reads still work.
 //  - A write replaces the file in one step: a temporary file beside it is
-//    written in full and flushed to disk, then renamed over it; the new file
-//    keeps the old one's permissions. A file reached through a symbolic link
+//    written in full and flushed to disk, then renamed over it, and the
+//    folder's names flushed after the rename; the new file keeps the old
+//    one's permissions. A file reached through a symbolic link
 //    is replaced where it lies, so the link stays. Folders of the default
 //    location are made when missing.
 #include "RegFile.h"
@@ -286,6 +287,7 @@ bool Save(const std::string& path, bool isDefault, const File& file) {
         ::unlink(temp.c_str());
         return false;
     }
+    SyncFolderOf(target);
     return true;
 }
 
