@@ -42,6 +42,11 @@ protected:
         WriteSkin(kCar, kSkin, "Racing_Stripes_Special");
         return ShortNameOf(game / "Car" / "Big_Truck" / "Single" / "txt" / "Racing_Stripes_Special");
     }
+
+    // A fresh game with the case's listed folder and a Skin.cfg naming the
+    // case's SkinDirName, which it gives; "" (and no Skin.cfg) when this
+    // Windows cannot show the case.
+    std::string SetUpCase(const struct NameCase& c);
 };
 
 struct NameCase {
@@ -74,18 +79,23 @@ std::string GivenDir(const NameCase& c, const fs::path& listedSingle) {
     return ShortNameOf(listedSingle);
 }
 
+std::string HostNamesEndToEnd::SetUpCase(const NameCase& c) {
+    FreshGame();
+    if (!c.listedFolder.empty()) PlaceSkin(c.listedFolder);
+    const std::string given = GivenDir(c, game / "Car" / "Big_Truck" / "Single" / "txt" / c.listedFolder);
+    if (!given.empty()) WriteSkin(kCar, kSkin, given);
+    return given;
+}
+
 TEST_F(HostNamesEndToEnd, TheInstallerRefusesAnotherNameOfAListedFolder) {
     for (const NameCase& c : NameCases()) {
         SCOPED_TRACE(c.label);
-        FreshGame();
-        if (!c.listedFolder.empty()) PlaceSkin(c.listedFolder);
-        const std::string given = GivenDir(c, game / "Car" / "Big_Truck" / "Single" / "txt" / c.listedFolder);
+        const std::string given = SetUpCase(c);
         if (given.empty()) {
             ADD_FAILURE() << "Wine gives no such name here (short name, or ANSI code page " << GetACP()
                           << " is not 1252): the case cannot run";
             continue;
         }
-        WriteSkin(kCar, kSkin, given);
         WriteVehicleCfg(JoinSections({Section(0, CarKeys(kCar, "Blue,Stripes", "blue," + c.listedDir))}));
         const auto before = ScratchTree();
 
@@ -106,15 +116,12 @@ TEST_F(HostNamesEndToEnd, TheInstallerRefusesAnotherNameOfAListedFolder) {
 TEST_F(HostNamesEndToEnd, TheRemoverDeletesNothingOfTheSkinOwningTheFolder) {
     for (const NameCase& c : NameCases()) {
         SCOPED_TRACE(c.label);
-        FreshGame();
-        if (!c.listedFolder.empty()) PlaceSkin(c.listedFolder);
-        const std::string given = GivenDir(c, game / "Car" / "Big_Truck" / "Single" / "txt" / c.listedFolder);
+        const std::string given = SetUpCase(c);
         if (given.empty()) {
             ADD_FAILURE() << "Wine gives no such name here (short name, or ANSI code page " << GetACP()
                           << " is not 1252): the case cannot run";
             continue;
         }
-        WriteSkin(kCar, kSkin, given);
         WriteVehicleCfg(JoinSections(
             {Section(0, CarKeys(kCar, "Stripes," + kSkin, c.listedDir + "," + given))}));
         const auto before = ScratchTree();
