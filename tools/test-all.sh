@@ -39,15 +39,27 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 
-# Runs a test preset. Under Wine a test may fail once for the emulator's sake:
-# the failed tests get one more try, and those that pass only then are named,
-# so a flaky test is seen, never hidden.
+# Runs a test preset. Under Wine a test program may, rarely, fail at once
+# without a word (seen when CTest lists a program's tests as well as when it
+# runs one): the failed tests get one more try, and those that pass only then
+# are named, so a flaky test is seen, never hidden. When the listing failed,
+# CTest ran nothing; it is started once more, and that is said too.
 run_tests() {
   local preset=$1
+  local failed_log=build/$preset/Testing/Temporary/LastTestsFailed.log
+  rm -f "$failed_log"
   if ctest --preset "$preset"; then return 0; fi
   [ "$preset" = mingw ] || return 1
+  if [ ! -f "$failed_log" ]; then
+    echo "=== $preset: CTest ran no test (a program's tests could not be listed); starting it once more"
+    if ctest --preset "$preset"; then
+      echo "=== $preset: passed only when CTest was started a second time"
+      return 0
+    fi
+    [ -f "$failed_log" ] || return 1
+  fi
   local failed
-  failed=$(cut -d: -f2- "build/$preset/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')
+  failed=$(cut -d: -f2- "$failed_log" | tr '\n' ' ')
   echo "=== $preset: trying the failed tests once more: $failed"
   ctest --preset "$preset" --rerun-failed || return 1
   echo "=== $preset: passed only on their second try: $failed"
