@@ -29,6 +29,19 @@ if ! command -v wine >/dev/null 2>&1; then
     exit 127
 fi
 
+# A 64-bit Wine without its preloader (Debian's) maps its fixed areas only
+# after the system has placed the loader at random addresses; about one start
+# in 4000 finds one taken and ends at once with exit code 1 and, under
+# WINEDEBUG=-all, no word ("failed to map the shared user data"), in a
+# program started from here or by CreateProcess inside Wine (error 1359).
+# With address randomization off for Wine's processes (their children inherit
+# it) that does not happen. Where the system does not allow it, Wine runs as
+# it is.
+fixed=
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed="setarch $(uname -m) -R"
+fi
+
 if [ ! -f "$prefix/.skinkit-ready" ]; then
     (
         flock 9
@@ -43,7 +56,7 @@ if [ ! -f "$prefix/.skinkit-ready" ]; then
             mkdir -p "$prefix"
             touch "$prefix/.skinkit-owned"
             echo "wine-run.sh: creating the Wine prefix $prefix" >&2
-            wineboot --init >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
+            $fixed wineboot --init >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
             # wineboot returns before the registry is on disk; wait for the
             # prefix's wineserver to finish.
             wineserver --wait
@@ -70,8 +83,8 @@ case "${1:-}" in
         # pipe, or the first test's output would stay open until the end.
         wineserver --wait
         wineserver --persistent
-        wine cmd /c exit </dev/null >/dev/null 2>&1
+        $fixed wine cmd /c exit </dev/null >/dev/null 2>&1
         exit 0 ;;
     --server-stop) exec wineserver --kill ;;
 esac
-exec wine "$@"
+exec $fixed wine "$@"

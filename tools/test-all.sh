@@ -39,11 +39,12 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 
-# Runs a test preset. Under Wine a test program may, rarely, fail at once
-# without a word (seen when CTest lists a program's tests as well as when it
-# runs one): the failed tests get one more try, and those that pass only then
-# are named, so a flaky test is seen, never hidden. When the listing failed,
-# CTest ran nothing; it is started once more, and that is said too.
+# Runs a test preset. Under Wine a program may, very rarely, fail at once
+# without a word, when CTest lists a test program's tests as well as when it
+# runs one (cmake/wine-run.sh says why and keeps it rarer still): the failed
+# tests get one more try, and those that pass only then are named, so a flaky
+# test is seen, never hidden. When the listing failed, CTest ran nothing; it
+# is started once more, and that is said too.
 run_tests() {
   local preset=$1
   local failed_log=build/$preset/Testing/Temporary/LastTestsFailed.log

@@ -21,7 +21,14 @@ if [ -e "$prefix" ]; then
     wineserver -w 2>/dev/null || true
     rm -rf "$prefix"
 fi
-wine reg add 'HKLM\Software\Tarnwick\Gravelmax' /v Installpath /d 'C:\Games\Gravelmax' /reg:32 >"$prefix.log" 2>&1 ||
+# Address randomization off for Wine's processes where the system allows it,
+# as cmake/wine-run.sh does: a Wine without its preloader now and then cannot
+# map its fixed areas otherwise, and making a prefix starts many processes.
+fixed=
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed="setarch $(uname -m) -R"
+fi
+$fixed wine reg add 'HKLM\Software\Tarnwick\Gravelmax' /v Installpath /d 'C:\Games\Gravelmax' /reg:32 >"$prefix.log" 2>&1 ||
     { cat "$prefix.log" >&2; exit 1; }
 wineserver -w
 # Wine links Desktop, Documents and the like to the user's home: plain
